@@ -156,7 +156,7 @@ int run_chart(std::vector<std::string> args) {
     }
 
     CliPrompter prompter(answer);
-    ChartSession session(Database::open(common.dataPath), prompter, ".");
+    ChartSession session(Database::open(common.dataPath), prompter, common.folder());
     ChartState& st = session.state;
     MainInputs& in = session.inputs;
     if (dstMode) st.dstMode = *dstMode;
@@ -205,8 +205,14 @@ int run_chart(std::vector<std::string> args) {
                    ? 2
                    : 1;
 
+    for (const std::string& file : session.unwrittenFiles) {
+        std::cerr << "Soubor " << file << " nelze zapsat.\n";
+        return 1;
+    }
+
     const ChartPanels& panels = session.panels;
-    const bool withTransit = st.transitMode;
+    // A second chart whose day left the table was not computed: it is reported as absent.
+    const bool withTransit = st.transitMode && session.transitMoment.has_value();
     if (common.json) {
         auto chart_inputs = [&](InputField date, InputField time, InputField lon, InputField lat,
                                 Box s, Box w) {
@@ -223,10 +229,10 @@ int run_chart(std::vector<std::string> args) {
                                        Box::TransitSummer, Box::TransitWinter)
                         : json(nullptr);
         auto bodies = [&](const PointMap<double>& lon, const PointMap<bool>& retro,
-                          const Cursor& day) {
+                          const Moment& when) {
             // The nodes carry the ephemeris mark of the north node's day.
-            const bool nodeRetro =
-                parse_position_text(ephemeris_text(day, PointKey::s_uzel)).retrograde;
+            const EphemerisDay* day = session.ephemeris.day(when.serialDay);
+            const bool nodeRetro = day && day->body(PointKey::s_uzel).retrograde;
             json list = json::array();
             for (PointKey k : kBodyOrder) {
                 json b = {{"key", point_key_text(k)}};
@@ -238,7 +244,7 @@ int run_chart(std::vector<std::string> args) {
             return list;
         };
         json natal;
-        natal["bodies"] = bodies(st.natalLon, st.retroNatal, session.natalEphemeris);
+        natal["bodies"] = bodies(st.natalLon, st.retroNatal, session.natalMoment);
         natal["cusps"] = json::array();
         for (int h = 1; h <= 12; ++h) {
             json c = {{"house", h}, {"longitude", rounded(st.cusp[size_t(h)])}};
@@ -266,7 +272,7 @@ int run_chart(std::vector<std::string> args) {
         out["natal"] = natal;
         if (withTransit) {
             json t;
-            t["bodies"] = bodies(st.transitLon, st.retroTransit, session.transitEphemeris);
+            t["bodies"] = bodies(st.transitLon, st.retroTransit, *session.transitMoment);
             t["angles"] = {{"dum1_tranz", rounded(st.transitAngle[0])},
                            {"dum4_tranz", rounded(st.transitAngle[1])},
                            {"dum7_tranz", rounded(st.transitAngle[2])},

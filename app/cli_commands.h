@@ -10,7 +10,9 @@ namespace horalun::cli {
 // Options common to every subcommand, taken out of the argument list.
 struct CommonOptions {
     bool json = false;
-    std::string dataPath = "data.tdb";
+    std::string dataPath;  // data.tdb of the program's folder unless --data names another
+    // The folder of the data file, where a calculation writes its text files.
+    std::string folder() const;
 };
 
 // Removes --json and --data PATH from args. Returns false (and prints why) on a malformed option.

@@ -1,10 +1,13 @@
 // horalun-cli: one computation per call on data.tdb, printed as text or JSON.
+#include <cstdio>
 #include <exception>
+#include <filesystem>
 #include <iostream>
 #include <string>
 #include <vector>
 
 #include "app/cli_commands.h"
+#include "data/program_folder.h"
 
 namespace {
 void print_usage(std::ostream& out) {
@@ -19,13 +22,21 @@ void print_usage(std::ostream& out) {
            "\n"
            "Volby:\n"
            "  --json          výstup ve formátu JSON (UTF-8)\n"
-           "  --data SOUBOR   databáze místo data.tdb v pracovním adresáři\n";
+           "  --data SOUBOR   jiná databáze než data.tdb ve složce programu\n"
+           "                  ($HORALUN_HOME, jinak ~/.local/share/horalun); textové\n"
+           "                  soubory se zapisují do složky databáze\n";
 }
 }  // namespace
 
 namespace horalun::cli {
 
+std::string CommonOptions::folder() const {
+    const std::filesystem::path parent = std::filesystem::path(dataPath).parent_path();
+    return parent.empty() ? std::string(".") : parent.string();
+}
+
 bool take_common_options(std::vector<std::string>& args, CommonOptions& options) {
+    options.dataPath = (std::filesystem::path(program_folder()) / "data.tdb").string();
     std::vector<std::string> rest;
     for (size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "--json") {
@@ -54,12 +65,22 @@ int main(int argc, char** argv) {
     }
     const std::string command = args[0];
     args.erase(args.begin());
+    int status = -1;
     try {
-        if (command == "positions") return horalun::cli::run_positions(std::move(args));
-        if (command == "chart") return horalun::cli::run_chart(std::move(args));
+        if (command == "positions") status = horalun::cli::run_positions(std::move(args));
+        if (command == "chart") status = horalun::cli::run_chart(std::move(args));
     } catch (const std::exception& e) {
         std::cerr << e.what() << '\n';
         return 1;
+    }
+    if (status >= 0) {
+        // Output that did not reach its file (a full disk, a closed pipe) is a failure.
+        std::cout.flush();
+        if (!std::cout || std::fflush(stdout) != 0) {
+            std::cerr << "Výstup nelze zapsat.\n";
+            return 1;
+        }
+        return status;
     }
     std::cerr << "Neznámý příkaz „" << command << "“.\n";
     print_usage(std::cerr);

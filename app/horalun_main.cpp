@@ -1,8 +1,11 @@
-// horalun: the desktop program. Runs in the program's folder, which holds data.tdb, the bitmaps
-// and the icon, and where it writes its text files. Only one copy runs at a time.
+// horalun: the desktop program. Runs in the program's folder ($HORALUN_HOME or
+// ~/.local/share/horalun), which holds data.tdb, the bitmaps and the icon, and where it writes
+// its text files. Only one copy runs at a time.
 #include <QApplication>
+#include <QDir>
 #include <QMessageBox>
 
+#include "data/program_folder.h"
 #include "data/table_store.h"
 #include "ui/main_window.h"
 #include "ui/single_instance.h"
@@ -10,6 +13,13 @@
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    // The program works in its folder: data.tdb, the bitmaps, the icon and its text files.
+    const QString folder = QString::fromStdString(horalun::program_folder());
+    if (!QDir().mkpath(folder) || !QDir::setCurrent(folder)) {
+        QMessageBox::critical(nullptr, QStringLiteral("Horalun"),
+                              QStringLiteral("Složku programu %1 nelze otevřít.").arg(folder));
+        return 1;
+    }
     if (horalun::another_copy_running()) {
         QMessageBox::critical(nullptr, QStringLiteral("Horalun"),
                               QStringLiteral("Aplikace je již spuštěná!!"));

@@ -1,9 +1,16 @@
-// Whole chart calculations on the generated data.tdb: a natal chart with planet aspects, and
-// one with the second chart, every optional point, all four angles and house aspects.
+// Whole chart calculations on the generated data.tdb: a natal chart with planet aspects, one
+// with the second chart, every optional point, all four angles and house aspects, a cold
+// session and the whole command-line process.
 #include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <memory>
+#include <string>
 
 #include "core/chart_calculation.h"
 
@@ -64,6 +71,62 @@ void BM_ChartWithTransitsAllPointsAndHouseAspects(benchmark::State& state) {
     run(state, *s);
 }
 BENCHMARK(BM_ChartWithTransitsAllPointsAndHouseAspects)->Unit(benchmark::kMicrosecond);
+
+// What one chart costs from nothing: open data.tdb, open the session's cursors, read the
+// settings and the degree texts, compute one natal chart.
+void BM_ColdSessionNatalChart(benchmark::State& state) {
+    ScriptedPrompter prompter;
+    if (!open_session(state, prompter)) return;
+    const auto dir = std::filesystem::temp_directory_path() / "horalun_bench";
+    for (auto _ : state) {
+        ChartSession s(Database::open(HORALUN_DATA_FILE), prompter, dir.string());
+        s.state.dstLookupEnabled = true;
+        s.inputs.setText(InputField::NatalDate, "24.4.1966");
+        s.inputs.setText(InputField::NatalTime, "9:03");
+        s.inputs.setText(InputField::NatalLon, "14E25");
+        s.inputs.setText(InputField::NatalLat, "50N05");
+        if (!calculate_chart(s).ok()) {
+            state.SkipWithError("calculation failed");
+            return;
+        }
+    }
+}
+BENCHMARK(BM_ColdSessionNatalChart)->Unit(benchmark::kMicrosecond);
+
+// The whole horalun-cli chart process, start to exit, as a user at the command line pays it.
+void BM_CliChartProcess(benchmark::State& state) {
+    if (!std::filesystem::exists(HORALUN_DATA_FILE)) {
+        state.SkipWithError("data.tdb has not been generated");
+        return;
+    }
+    const auto dir = std::filesystem::temp_directory_path() / "horalun_bench_cli";
+    std::filesystem::create_directories(dir);
+    const std::string data = (dir / "data.tdb").string();
+    std::filesystem::copy_file(HORALUN_DATA_FILE, data,
+                               std::filesystem::copy_options::overwrite_existing);
+    const char* argv[] = {HORALUN_CLI, "chart",      "--date", "24.4.1966", "--time",
+                          "9:03",      "--lon",      "14E25",  "--lat",     "50N05",
+                          "--data",    data.c_str(), nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    for (auto _ : state) {
+        pid_t pid = 0;
+        if (posix_spawn(&pid, HORALUN_CLI, &actions, nullptr, const_cast<char**>(argv), environ) !=
+            0) {
+            state.SkipWithError("cannot start horalun-cli");
+            break;
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            state.SkipWithError("horalun-cli failed");
+            break;
+        }
+    }
+    posix_spawn_file_actions_destroy(&actions);
+}
+BENCHMARK(BM_CliChartProcess)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 }  // namespace horalun

@@ -87,22 +87,28 @@ int clamp_variant(int variant) {
 
 }  // namespace
 
-void sun_below_horizon(ChartState& state, double asc, double desc, double sun, bool secondChart) {
-    state.nightBirth = false;
-    state.transitNightBirth = false;
+bool sun_is_below_horizon(double asc, double desc, double sun) {
     const double s = tenths(sun);
     const double d = tenths(desc);
     double b = asc;
     for (int n = 3600;;) {
-        if (tenths(b) == s) {
-            (secondChart ? state.transitNightBirth : state.nightBirth) = true;
-            return;
-        }
+        if (tenths(b) == s) return true;
         b += 0.1;
         if (b > 360) b = 0;
-        if (tenths(b) == d) return;
-        if (--n == 0) return;
+        if (tenths(b) == d) return false;
+        if (--n == 0) return false;
     }
+}
+
+void sun_below_horizon(ChartState& state, double asc, double desc, double sun, bool secondChart) {
+    state.nightBirth = false;
+    state.transitNightBirth = false;
+    if (sun_is_below_horizon(asc, desc, sun))
+        (secondChart ? state.transitNightBirth : state.nightBirth) = true;
+}
+
+double fortune_value(double asc, double sun, double moon, bool night) {
+    return reduce(night ? asc + sun - moon : asc + moon - sun);
 }
 
 double part_of_fortune(ChartState& state, bool secondChart) {
@@ -110,36 +116,39 @@ double part_of_fortune(ChartState& state, bool secondChart) {
     PointMap<double>& lon = secondChart ? state.transitLon : state.natalLon;
     const bool night =
         secondChart ? state.transitNightBirth : state.useNightFormula && state.nightBirth;
-    const double sun = lon[PointKey::slunce];
-    const double moon = lon[PointKey::mesic];
-    const double v = reduce(night ? asc + sun - moon : asc + moon - sun);
+    const double v = fortune_value(asc, lon[PointKey::slunce], lon[PointKey::mesic], night);
     lon[PointKey::stesti] = v;
     return v;
+}
+
+double arabic_part_value(int part, int deathVariant, const std::array<double, 13>& cusp,
+                         const PointMap<double>& lon, bool night, int eighthCuspSign) {
+    const double asc = cusp[1];
+    double v;
+    if (part <= 14) {
+        const PartFormula& f = kParts[size_t(clamp_part(part) - 1)];
+        const double x = f.fromMc ? cusp[10] : asc;
+        v = night ? x + lon[f.z] - lon[f.y] : x + lon[f.y] - lon[f.z];
+    } else {
+        const double moon = lon[PointKey::mesic];
+        double other = cusp[8];
+        const int variant = clamp_variant(deathVariant);
+        if (variant == 3) other = lon[PointKey::pluto];
+        if (variant == 4)
+            other = eighthCuspSign < 0 || eighthCuspSign > 11
+                        ? 0.0
+                        : lon[kRulers[size_t(eighthCuspSign)]];
+        // The traditional part has no night form.
+        v = night && variant != 1 ? asc + moon - other : asc + other - moon;
+    }
+    return reduce(v);
 }
 
 double arabic_part(ChartState& state) {
     if (state.arabicPart < 1 || state.arabicPart > 15) return 0;
     const bool night = state.useNightFormula && state.nightBirth;
-    const double asc = state.cusp[1];
-    const auto& lon = state.natalLon;
-    double v;
-    if (state.arabicPart <= 14) {
-        const PartFormula& f = kParts[size_t(state.arabicPart - 1)];
-        const double x = f.fromMc ? state.cusp[10] : asc;
-        v = night ? x + lon[f.z] - lon[f.y] : x + lon[f.y] - lon[f.z];
-    } else {
-        const double moon = lon[PointKey::mesic];
-        double other = state.cusp[8];
-        const int variant = clamp_variant(state.deathVariant);
-        if (variant == 3) other = lon[PointKey::pluto];
-        if (variant == 4) {
-            const int sign = sign_index(state.eighthCuspSign);
-            other = sign < 0 ? 0.0 : lon[kRulers[size_t(sign)]];
-        }
-        // The traditional part has no night form.
-        v = night && variant != 1 ? asc + moon - other : asc + other - moon;
-    }
-    v = reduce(v);
+    const double v = arabic_part_value(state.arabicPart, state.deathVariant, state.cusp,
+                                       state.natalLon, night, sign_index(state.eighthCuspSign));
     state.natalLon[arabic_part_key(state.arabicPart)] = v;
     return v;
 }

@@ -2,6 +2,7 @@
 // the chart's angles and bodies, with two terms swapped for a night birth.
 #pragma once
 
+#include <array>
 #include <string_view>
 #include <vector>
 
@@ -9,6 +10,16 @@
 #include "core/points.h"
 
 namespace horalun {
+
+// Whether the Sun lies below the horizon, walking from the ASC toward the DESC in steps of 0.1°
+// (all compared at one decimal).
+bool sun_is_below_horizon(double asc, double desc, double sun);
+// ASC + Moon - Sun, or ASC + Sun - Moon at night, reduced into 0..360.
+double fortune_value(double asc, double sun, double moon, bool night);
+// Arabic part 1..15 (15 in deathVariant 1..4) from the cusps and the bodies; variant 4 takes
+// the ruler of the sign of cusp 8 (index 0..11, or -1 when unknown: no ruler, 0°).
+double arabic_part_value(int part, int deathVariant, const std::array<double, 13>& cusp,
+                         const PointMap<double>& lon, bool night, int eighthCuspSign);
 
 // Walks from the ASC toward the DESC in steps of 0.1° (all compared at one decimal): a Sun met
 // on the way is below the horizon. Clears both night flags, then sets nightBirth, or

@@ -5,9 +5,7 @@
 #include "core/arabic_parts.h"
 #include "core/ephemeris.h"
 #include "core/houses.h"
-#include "data/table_store.h"
 #include "data/text_file.h"
-#include "data/text_format.h"
 
 namespace horalun {
 
@@ -70,13 +68,18 @@ struct PairSpec {
 
 struct PlacidusFailure {};
 
-long long tenths(double d) {
-    return std::llround(d * 10.0);
+// A change of the deviation the whole-arc-second positions cannot fake: two arc seconds.
+constexpr double kClearChange = 2.0 / 3600.0;
+
+// Whole degrees and truncated minutes of an angle, with the margin the position texts use.
+std::pair<int, int> degrees_minutes(double magnitude) {
+    const long long total = (long long)(magnitude * 60.0 + 1e-7);
+    return {int(total / 60), int(total % 60)};
 }
 
 class PairTester {
   public:
-    explicit PairTester(AspectRun& run) : run_(run), st_(run.state) {}
+    PairTester(AspectRun& run, std::string& pairs) : run_(run), st_(run.state), pairs_(pairs) {}
 
     void test(const PairSpec& p) {
         const int set = p.orbSet == kSetByPair     ? orb_set_of_pair(p.first, p.second)
@@ -86,211 +89,112 @@ class PairTester {
         orbSetInForce_ = set;
         conj_ = st_.orbSetting[size_t(2 * set)];
         other_ = st_.orbSetting[size_t(2 * set + 1)];
-        st_.aspectStep = p.step;
+        step_ = p.step;
 
         firstSide_ = is_transit_angle(p.first) ? Side::Transit : Side::Natal;
         secondSide_ = (st_.transitMode && !p.secondNatal &&
                        (is_body(p.second) || p.second == PointKey::stesti))
                           ? Side::Transit
                           : Side::Natal;
-        const AspectKind k0 = kind(p);
+        const double lon1 = chart_longitude(p.first, firstSide_);
+        const double lon2 = chart_longitude(p.second, secondSide_);
+        const AspectKind k0 = aspect_kind(lon1, lon2, other_, conj_);
         if (k0.name == kNoAspect) return;
 
-        double d1 = k0.d;
-        bool vanished = false;
-        if (!st_.natalStepping && !st_.transitStepping) {
-            const Snapshot saved = snapshot();
-            try {
-                later_angle(p, k0, d1, vanished);
-            } catch (...) {
-                restore(saved);
-                throw;
-            }
-            restore(saved);
-        }
-        write(p, k0, aspect_mark(k0, d1, vanished));
+        char letter = aspect_mark(k0, k0.d, false);
+        if (!st_.natalStepping && !st_.transitStepping) letter = later_mark(p, k0, lon1, lon2);
+        write(p, k0, letter);
     }
 
   private:
-    struct Snapshot {
-        PointMap<double> natalLon, transitLon;
-        std::array<double, 13> cusp;
-        std::array<double, 4> transitAngle;
-        bool nightBirth, transitNightBirth;
-        std::string eighthCuspSign, dateText, timeText, lonText, latText, positionText, currentSign,
-            cuspSign, fieldText;
-        int clockSeconds, hours, minutes, lastParsedSign;
-        bool dayRetrograde, storeTransit, quiet, storeTransitAngles;
-        PointKey currentKey;
-        int natalRow, transitRow;
-    };
-
-    Snapshot snapshot() const {
-        return {st_.natalLon,
-                st_.transitLon,
-                st_.cusp,
-                st_.transitAngle,
-                st_.nightBirth,
-                st_.transitNightBirth,
-                st_.eighthCuspSign,
-                st_.dateText,
-                st_.timeText,
-                st_.lonText,
-                st_.latText,
-                st_.positionText,
-                st_.currentSign,
-                st_.cuspSign,
-                st_.fieldText,
-                st_.clockSeconds,
-                st_.hours,
-                st_.minutes,
-                st_.lastParsedSign,
-                st_.dayRetrograde,
-                st_.storeTransit,
-                st_.quiet,
-                st_.storeTransitAngles,
-                st_.currentKey,
-                run_.natalEphemeris.recNo(),
-                run_.transitEphemeris.recNo()};
-    }
-
-    void restore(const Snapshot& s) {
-        st_.natalLon = s.natalLon;
-        st_.transitLon = s.transitLon;
-        st_.cusp = s.cusp;
-        st_.transitAngle = s.transitAngle;
-        st_.nightBirth = s.nightBirth;
-        st_.transitNightBirth = s.transitNightBirth;
-        st_.eighthCuspSign = s.eighthCuspSign;
-        st_.dateText = s.dateText;
-        st_.timeText = s.timeText;
-        st_.lonText = s.lonText;
-        st_.latText = s.latText;
-        st_.positionText = s.positionText;
-        st_.currentSign = s.currentSign;
-        st_.cuspSign = s.cuspSign;
-        st_.fieldText = s.fieldText;
-        st_.clockSeconds = s.clockSeconds;
-        st_.hours = s.hours;
-        st_.minutes = s.minutes;
-        st_.lastParsedSign = s.lastParsedSign;
-        st_.dayRetrograde = s.dayRetrograde;
-        st_.storeTransit = s.storeTransit;
-        st_.quiet = s.quiet;
-        st_.storeTransitAngles = s.storeTransitAngles;
-        st_.currentKey = s.currentKey;
-        run_.natalEphemeris.moveTo(s.natalRow);
-        if (st_.transitMode) run_.transitEphemeris.moveTo(s.transitRow);
-    }
-
-    double longitude(PointKey k, Side side) const {
+    double chart_longitude(PointKey k, Side side) const {
         if (is_natal_cusp(k)) return st_.cusp[size_t(int(k) - int(PointKey::dum1) + 1)];
         if (is_transit_angle(k)) return st_.transitAngle[size_t(transit_angle_index(k))];
         return side == Side::Transit ? st_.transitLon[k] : st_.natalLon[k];
     }
 
-    AspectKind kind(const PairSpec& p) const {
-        return aspect_kind(longitude(p.first, firstSide_), longitude(p.second, secondSide_), other_,
-                           conj_);
-    }
-
-    // Moves the clocks on until the rounded angle changes; d1 stays d0 when it never does
-    // (the table's end, the step bound, or no moving point).
-    void later_angle(const PairSpec& p, const AspectKind& k0, double& d1, bool& vanished) {
-        ChartClock natal = run_.natal;
-        ChartClock transit = run_.transit;
+    // Whether the deviation from the exact aspect shrinks at the chart's moment. The clocks
+    // move on by doubling spans from one second until the deviation has changed by a clear
+    // amount (positions are whole arc seconds) or passed the exact point, so no span can step
+    // far past the exact point. When it never changes (the table's end, the span bound, or no
+    // moving point) the letter is the one an unchanged angle gives.
+    char later_mark(const PairSpec& p, const AspectKind& k0, double lon1, double lon2) const {
+        const char unchanged = aspect_mark(k0, k0.d, false);
         const bool natalPoint = firstSide_ == Side::Natal || secondSide_ == Side::Natal;
         const bool transitPoint = firstSide_ == Side::Transit || secondSide_ == Side::Transit;
         const bool moveNatal = natalPoint && (!st_.transitMode || st_.partnerMode);
         const bool moveTransit = transitPoint && st_.transitMode;
-        if (!moveNatal && !moveTransit) return;
-        for (int k = 1; k <= kMaxAspectSteps; ++k) {
-            if (moveNatal && !advance(natal, run_.natalEphemeris, st_.aspectStep)) return;
-            if (moveTransit && !advance(transit, run_.transitEphemeris, st_.aspectStep + k)) return;
-            if (firstSide_ == Side::Natal ? moveNatal : moveTransit)
-                recompute(p.first, firstSide_, firstSide_ == Side::Natal ? natal : transit);
-            if (secondSide_ == Side::Natal ? moveNatal : moveTransit)
-                recompute(p.second, secondSide_, secondSide_ == Side::Natal ? natal : transit);
-            const AspectKind k1 = kind(p);
-            if (tenths(k1.d) != tenths(k0.d)) {
-                d1 = k1.d;
-                vanished = k1.name == kNoAspect;
-                return;
-            }
+        if (!moveNatal && !moveTransit) return unchanged;
+        const bool firstMoves = firstSide_ == Side::Natal ? moveNatal : moveTransit;
+        const bool secondMoves = secondSide_ == Side::Natal ? moveNatal : moveTransit;
+        const double dev0 = signed_deviation(lon1, lon2, k0.exact);
+        const long long bound = (long long)kMaxAspectSteps * step_;
+        for (long long span = 1; span <= bound; span *= 2) {
+            const Moment natal = run_.natal.moment.later(span);
+            const Moment transit = run_.transit.moment.later(span);
+            if (moveNatal && !moment_in_table(run_.ephemeris, natal)) return unchanged;
+            if (moveTransit && !moment_in_table(run_.ephemeris, transit)) return unchanged;
+            const auto at = [&](PointKey k, Side side, bool moves, double now) {
+                return moves ? moved_longitude(k, side, side == Side::Natal ? natal : transit)
+                             : now;
+            };
+            const double dev1 =
+                signed_deviation(at(p.first, firstSide_, firstMoves, lon1),
+                                 at(p.second, secondSide_, secondMoves, lon2), k0.exact);
+            const bool passed = (dev0 > 0 && dev1 <= 0) || (dev0 < 0 && dev1 >= 0);
+            if (passed || std::fabs(dev1 - dev0) >= kClearChange) return deviation_mark(dev0, dev1);
         }
+        return unchanged;
     }
 
-    // Adds seconds to a clock; past midnight the chart's cursor moves to the next day. False at
-    // the end of the table.
-    static bool advance(ChartClock& clock, Cursor& ephemeris, int seconds) {
-        clock.seconds += seconds;
-        while (clock.seconds > 86400) {
-            const int before = ephemeris.recNo();
-            ephemeris.next();
-            if (ephemeris.recNo() == before) return false;
-            clock.seconds -= 86400;
-            ++clock.serialDay;
+    const ChartClock& clock(Side side) const {
+        return side == Side::Natal ? run_.natal : run_.transit;
+    }
+
+    double body(PointKey k, const Moment& when) const {
+        const auto b = body_at(run_.ephemeris, k, when);
+        return b ? b->longitude : 0.0;
+    }
+
+    std::array<double, 13> cusps(Side side, const Moment& when) const {
+        const ChartClock& c = clock(side);
+        const HouseResult h = houses_at(run_.ephemeris, when, c.lon, c.lat, st_.houseSystem);
+        if (h.status != HouseStatus::Ok) throw PlacidusFailure{};
+        return h.cusp;
+    }
+
+    // A point of one chart recomputed at a later moment of that chart.
+    double moved_longitude(PointKey k, Side side, const Moment& when) const {
+        if (is_natal_cusp(k)) return cusps(side, when)[size_t(int(k) - int(PointKey::dum1) + 1)];
+        if (is_transit_angle(k)) {
+            const auto c = cusps(side, when);
+            const double angles[] = {c[1], c[4], c[7], c[10]};
+            return angles[transit_angle_index(k)];
         }
-        return true;
-    }
+        if (k != PointKey::stesti && !is_arabic(k)) return body(k, when);
 
-    Cursor& cursor(Side side) const {
-        return side == Side::Natal ? run_.natalEphemeris : run_.transitEphemeris;
-    }
-
-    void body(PointKey k, Side side, const ChartClock& clock) {
-        if (k == PointKey::j_uzel) {
-            body(PointKey::s_uzel, side, clock);
-            st_.storeTransit = side == Side::Transit;
-            south_node(st_);
-            return;
+        const bool second = side == Side::Transit;
+        auto c = cusps(side, when);
+        // The second chart keeps the natal cusps; only its angles move.
+        if (second) {
+            const auto natal = st_.cusp;
+            const double asc = c[1], desc = c[7];
+            c = natal;
+            c[1] = asc;
+            c[7] = desc;
         }
-        st_.storeTransit = side == Side::Transit;
-        st_.currentKey = k;
-        st_.fieldText = ephemeris_text(cursor(side), k);
-        body_position_at(st_, cursor(side), clock.seconds);
-    }
-
-    void houses(Side side, const ChartClock& clock) {
-        st_.dateText = format_date_text(clock.serialDay);
-        st_.clockSeconds = clock.seconds;
-        st_.lonText = clock.lonText;
-        st_.latText = clock.latText;
-        st_.quiet = true;
-        st_.storeTransitAngles = side == Side::Transit;
-        // The second chart's houses overwrite the cusps; only its angles are kept.
-        const auto natalCusps = st_.cusp;
-        const HouseStatus status = compute_houses(st_, cursor(side), nullptr);
-        if (side == Side::Transit) st_.cusp = natalCusps;
-        st_.storeTransitAngles = false;
-        if (status != HouseStatus::Ok) throw PlacidusFailure{};
-    }
-
-    void recompute(PointKey k, Side side, const ChartClock& clock) {
-        if (is_natal_cusp(k) || is_transit_angle(k)) {
-            houses(side, clock);
-        } else if (k == PointKey::stesti || is_arabic(k)) {
-            houses(side, clock);
-            body(PointKey::slunce, side, clock);
-            if (k == PointKey::stesti) {
-                body(PointKey::mesic, side, clock);
-            } else {
-                for (PointKey b : arabic_part_bodies(st_.arabicPart, st_.deathVariant))
-                    body(b, side, clock);
-            }
-            const bool second = side == Side::Transit;
-            const double asc = second ? st_.transitAngle[0] : st_.cusp[1];
-            const double desc = second ? st_.transitAngle[2] : st_.cusp[7];
-            const double sun =
-                second ? st_.transitLon[PointKey::slunce] : st_.natalLon[PointKey::slunce];
-            sun_below_horizon(st_, asc, desc, sun, second);
-            if (k == PointKey::stesti)
-                part_of_fortune(st_, second);
-            else
-                arabic_part(st_);
-        } else {
-            body(k, side, clock);
+        PointMap<double> lon = second ? st_.transitLon : st_.natalLon;
+        lon[PointKey::slunce] = body(PointKey::slunce, when);
+        const bool below = sun_is_below_horizon(c[1], c[7], lon[PointKey::slunce]);
+        if (k == PointKey::stesti) {
+            lon[PointKey::mesic] = body(PointKey::mesic, when);
+            const bool night = second ? below : st_.useNightFormula && below;
+            return fortune_value(c[1], lon[PointKey::slunce], lon[PointKey::mesic], night);
         }
+        for (PointKey b : arabic_part_bodies(st_.arabicPart, st_.deathVariant))
+            lon[b] = body(b, when);
+        return arabic_part_value(st_.arabicPart, st_.deathVariant, c, lon,
+                                 st_.useNightFormula && below, sign_position(c[8]).signIndex);
     }
 
     void write(const PairSpec& p, const AspectKind& k0, char letter) {
@@ -305,19 +209,19 @@ class PairTester {
                     std::string(aspect_line_name(p.second)) + ' ' + line.deviation + ' ' + letter;
         if (run_.file) run_.file->append_line(line.line);
 
-        const double magnitude = std::fabs(deviation);
-        const int deg = int(magnitude);
-        const int min = int((magnitude - deg) * 60.0);
-        st_.aspectPairs += std::string(aspect_line_name(p.first)) + '|' +
-                           std::string(aspect_line_name(p.second)) + '|' + line.aspect + '|' +
-                           std::to_string(deg) + run_.decimalSeparator + std::to_string(min) + '|';
+        const auto [deg, min] = degrees_minutes(std::fabs(deviation));
+        pairs_ += std::string(aspect_line_name(p.first)) + '|' +
+                  std::string(aspect_line_name(p.second)) + '|' + line.aspect + '|' +
+                  std::to_string(deg) + run_.decimalSeparator + std::to_string(min) + '|';
         if (run_.lines) run_.lines->push_back(std::move(line));
     }
 
     AspectRun& run_;
-    ChartState& st_;
+    const ChartState& st_;
+    std::string& pairs_;
     int orbSetInForce_ = 0;
     int conj_ = 0, other_ = 0;
+    int step_ = 0;
     Side firstSide_ = Side::Natal, secondSide_ = Side::Natal;
 };
 
@@ -463,10 +367,26 @@ char aspect_mark(const AspectKind& k0, double d1, bool vanished) {
     return d0 > d1 ? 'S' : 'A';
 }
 
+double signed_deviation(double lon1, double lon2, double exact) {
+    const auto reduce180 = [](double x) {
+        x = std::fmod(x, 360.0);
+        if (x > 180.0) x -= 360.0;
+        if (x <= -180.0) x += 360.0;
+        return x;
+    };
+    const double separation = reduce180(lon1 - lon2);
+    const double target = separation >= 0 ? exact : -exact;
+    return reduce180(separation - target);
+}
+
+char deviation_mark(double d0, double d1) {
+    if (d0 == 0) return 'S';
+    if ((d0 > 0 && d1 <= 0) || (d0 < 0 && d1 >= 0)) return 'A';
+    return std::fabs(d1) < std::fabs(d0) ? 'A' : 'S';
+}
+
 std::string deviation_field(double deviation) {
-    const double magnitude = std::fabs(deviation);
-    const int deg = int(magnitude);
-    const int min = int((magnitude - deg) * 60.0);
+    const auto [deg, min] = degrees_minutes(std::fabs(deviation));
     std::string out(1, deviation < 0 ? '-' : ' ');
     out += std::to_string(deg) + "°" + (min < 10 ? "0" : "") + std::to_string(min) + "'";
     // "°" is one character (two bytes in UTF-8).
@@ -474,8 +394,8 @@ std::string deviation_field(double deviation) {
     return out;
 }
 
-AspectStatus aspect_list(AspectRun& run) {
-    PairTester tester(run);
+AspectStatus aspect_list(AspectRun& run, std::string& aspectPairs) {
+    PairTester tester(run, aspectPairs);
     try {
         for (const PairSpec& p : pair_lists(run)) tester.test(p);
     } catch (const PlacidusFailure&) {

@@ -8,10 +8,12 @@
 
 #include "core/chart_state.h"
 #include "core/main_inputs.h"
+#include "core/moment.h"
+#include "core/notation.h"
 
 namespace horalun {
 
-class Cursor;
+class EphemerisReader;
 class TextFileWriter;
 
 inline constexpr std::string_view kNoAspect = "0";
@@ -34,6 +36,12 @@ int orb_set_of_pair(PointKey a, PointKey b);
 // separates; below the exact angle a shrinking angle separates, above it a shrinking one applies.
 char aspect_mark(const AspectKind& k0, double d1, bool vanished);
 
+// Signed distance of the two longitudes' separation from the exact aspect nearest to it
+// (-180..180): it passes through zero where the aspect is exact, whichever side it comes from.
+double signed_deviation(double lon1, double lon2, double exact);
+// 'A' when the deviation shrinks from d0 to d1 or passes the exact point, 'S' when it grows.
+char deviation_mark(double d0, double d1);
+
 // "-2°05' " style deviation field: sign, whole degrees, "°", two-digit minutes, "'", blanks to
 // seven characters.
 std::string deviation_field(double deviation);
@@ -46,20 +54,18 @@ struct AspectLine {
     std::string line;       // the exact line of aspekty.txt (UTF-8, without line end)
 };
 
-// The moment of one chart the pair tests start from (after the summer-time shifts).
+// The moment and place of one chart the pair tests start from (after the summer-time shifts).
 struct ChartClock {
-    int serialDay = 0;
-    int seconds = 0;
-    std::string lonText, latText;
+    Moment moment;
+    Coordinate lon, lat;
 };
 
 enum class AspectStatus { Ok, PlacidusFailed };
 
 // Everything the pair lists read besides ChartState.
 struct AspectRun {
-    ChartState& state;
-    Cursor& natalEphemeris;    // on the natal day's row
-    Cursor& transitEphemeris;  // on the second chart's day's row (when it is on)
+    const ChartState& state;
+    EphemerisReader& ephemeris;
     const MainInputs& inputs;
     ChartClock natal;
     ChartClock transit;
@@ -68,9 +74,10 @@ struct AspectRun {
     char decimalSeparator = '.';
 };
 
-// Runs the planet and house sections in order; every position, cusp, cursor and working text
-// is as before when it returns.
-AspectStatus aspect_list(AspectRun& run);
+// Runs the planet and house sections in order and returns the lines found (also appended to
+// run.file and run.lines). Later positions for the applying/separating test are computed as
+// values; the chart state is only read.
+AspectStatus aspect_list(AspectRun& run, std::string& aspectPairs);
 
 // Upper bound of the clock steps of one applying/separating test.
 inline constexpr int kMaxAspectSteps = 20000;

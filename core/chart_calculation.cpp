@@ -16,15 +16,14 @@ namespace horalun {
 
 ChartSession::ChartSession(std::shared_ptr<Database> database, Prompter& p, std::string dir)
     : db(std::move(database)),
-      natalEphemeris(db, "efemeris"),
-      transitEphemeris(db, "efemeris"),
+      natalEphemeris(db, "efemeris", true),
+      ephemeris(db),
       settings(db, "nastaveni_aspektu"),
       summerTimes(db, "letnicasy"),
       degreeTexts(db, "stup_txt"),
       prompter(p),
       workDir(std::move(dir)) {
     natalEphemeris.selectIndex("datum");
-    transitEphemeris.selectIndex("datum");
     meanings.load(degreeTexts);
     read_settings();
 }
@@ -63,6 +62,7 @@ class Calculation {
     void meaning(std::string_view name, std::string_view position, std::string_view sign);
     void count(std::string_view sign, int weight);
     void houses(bool second);
+    Moment moment_of(bool second) const;
 
     ChartSession& s_;
     ChartState& st_;
@@ -73,12 +73,8 @@ class Calculation {
     std::vector<AspectLine> lines_;
     ChartClock natalClock_, transitClock_;
     bool transitFound_ = false;
+    Moment moment_;  // the chart being computed
 };
-
-// A clock time before 1:00 on the table's first day has no previous day's sidereal time.
-bool before_table_start(const Cursor& ephemeris, int clockSeconds) {
-    return ephemeris.recNo() == 0 && clockSeconds < 3600;
-}
 
 void Calculation::meaning(std::string_view name, std::string_view position, std::string_view sign) {
     DegreeMeaning m = s_.meanings.lookup(name, position, sign);
@@ -92,36 +88,50 @@ void Calculation::count(std::string_view sign, int weight) {
     for (int c : element_counters(zodiac_signs()[size_t(i)])) st_.elementCount[size_t(c)] += weight;
 }
 
-void Calculation::houses(bool second) {
-    Cursor& eph = second ? s_.transitEphemeris : s_.natalEphemeris;
-    const HouseStatus status = compute_houses(st_, eph, second ? nullptr : &s_.panels);
-    if (status == HouseStatus::NoPlacidusSolution)
-        throw Failure{std::string(kPlacidusFailedMessage),
-                      second ? InputField::TransitLat : InputField::NatalLat};
-    if (status == HouseStatus::NoPreviousDay)
+// The moment of the chart now in st_.dateText / st_.timeText; a moment the table cannot
+// interpolate (before 1:00 on its first day, after 1:00 on its last) is refused.
+Moment Calculation::moment_of(bool second) const {
+    Moment m;
+    m.serialDay = parse_date_text(st_.dateText).value_or(0);
+    m.clockSeconds = st_.clockSeconds;
+    if (!moment_in_table(s_.ephemeris, m))
         throw Failure{std::string(kDateNotFoundMessage),
                       second ? InputField::TransitDate : InputField::NatalDate};
+    return m;
+}
+
+void Calculation::houses(bool second) {
+    const Coordinate lon = parse_coordinate(st_.lonText, false).value_or(Coordinate{});
+    const Coordinate lat = parse_coordinate(st_.latText, true).value_or(Coordinate{});
+    const HouseResult h = houses_at(s_.ephemeris, moment_, lon, lat, st_.houseSystem);
+    if (h.status == HouseStatus::NoPlacidusSolution)
+        throw Failure{std::string(kPlacidusFailedMessage),
+                      second ? InputField::TransitLat : InputField::NatalLat};
+    if (h.status != HouseStatus::Ok)
+        throw Failure{std::string(kDateNotFoundMessage),
+                      second ? InputField::TransitDate : InputField::NatalDate};
+    // The second chart keeps only its four angles.
+    if (second)
+        st_.transitAngle = {h.cusp[1], h.cusp[4], h.cusp[7], h.cusp[10]};
+    else
+        apply_houses(st_, h.cusp, &s_.panels);
 }
 
 // One body of the natal chart or of the second chart: position, panel, meaning and count.
 void Calculation::body(PointKey key, bool second) {
-    Cursor& eph = second ? s_.transitEphemeris : s_.natalEphemeris;
     const bool showHere = second ? st_.showTransitValues : !st_.showTransitValues;
     const bool southNode = in_.box(Box::SouthNode);
-    st_.currentKey = key;
-    if (key == PointKey::j_uzel) {
-        south_node(st_);
-    } else {
-        st_.fieldText = ephemeris_text(eph, key);
-        body_position(st_, eph);
-        if (can_be_retrograde(key))
-            (second ? st_.retroTransit : st_.retroNatal)[key] = st_.dayRetrograde;
-    }
-    if (showHere) set_panel_row(s_.panels.positions[key], st_.positionText, st_.currentSign);
+    const BodyPosition p = *body_at(s_.ephemeris, key, moment_);
+    (second ? st_.transitLon : st_.natalLon)[key] = p.longitude;
+    if (key != PointKey::j_uzel && can_be_retrograde(key))
+        (second ? st_.retroTransit : st_.retroNatal)[key] = p.retrograde;
+    const std::string position = p.text();
+    const std::string sign(p.signName());
+    if (showHere) set_panel_row(s_.panels.positions[key], position, sign);
     if (key == PointKey::j_uzel && !southNode) return;
     if (second && key == PointKey::slunce) append_transit_meanings_heading(meaningsFile_);
-    meaning(degree_meaning_name(key), st_.positionText, st_.currentSign);
-    if (!second) count(st_.currentSign, key == PointKey::slunce || key == PointKey::mesic ? 2 : 1);
+    meaning(degree_meaning_name(key), position, sign);
+    if (!second) count(sign, key == PointKey::slunce || key == PointKey::mesic ? 2 : 1);
 }
 
 void Calculation::natal_chart() {
@@ -132,13 +142,12 @@ void Calculation::natal_chart() {
     s_.natalEphemeris.findKey(st_.dateText);
 
     parse_clock_time(st_, st_.timeText);
-    if (before_table_start(s_.natalEphemeris, st_.clockSeconds))
-        throw Failure{std::string(kDateNotFoundMessage), InputField::NatalDate};
+    moment_ = moment_of(false);
     for (PointKey key : kBodyOrder) body(key, false);
 
     st_.currentSign.clear();
     houses(false);
-    sun_below_horizon(st_, st_.cusp[1], st_.cusp[7], st_.natalLon[PointKey::slunce], false);
+    st_.nightBirth = sun_is_below_horizon(st_.cusp[1], st_.cusp[7], st_.natalLon[PointKey::slunce]);
     panels.dayNight = st_.nightBirth ? "Noční" : "Denní";
 
     const bool fortune = in_.box(Box::Fortune);
@@ -180,22 +189,19 @@ void Calculation::second_chart() {
     decide_summer_time(st_, s_.summerTimes, in_, true, s_.prompter);
     if (in_.box(Box::TransitSummer)) shift_clock_back_one_hour(st_, in_, true);
     if (in_.box(Box::TransitWinter)) shift_clock_forward_one_hour(st_, in_, true);
-    transitFound_ = s_.transitEphemeris.findKey(st_.dateText);
+    const auto day = parse_date_text(st_.dateText);
+    transitFound_ = day && s_.ephemeris.has_day(*day);
     if (transitFound_) {
         parse_clock_time(st_, st_.timeText);
-        if (before_table_start(s_.transitEphemeris, st_.clockSeconds))
-            throw Failure{std::string(kDateNotFoundMessage), InputField::TransitDate};
-        transitClock_ = {int(*parse_date_text(st_.dateText)), st_.clockSeconds, st_.lonText,
-                         st_.latText};
-        st_.quiet = true;
-        st_.storeTransitAngles = true;
+        moment_ = moment_of(true);
+        transitClock_ = {moment_, parse_coordinate(st_.lonText, false).value_or(Coordinate{}),
+                         parse_coordinate(st_.latText, true).value_or(Coordinate{})};
         houses(true);
-        st_.quiet = false;
-        st_.storeTransitAngles = false;
         for (PointKey key : kBodyOrder) body(key, true);
 
-        sun_below_horizon(st_, st_.transitAngle[0], st_.transitAngle[2],
-                          st_.transitLon[PointKey::slunce], true);
+        // The second chart's day or night leaves the natal one as it is.
+        st_.transitNightBirth = sun_is_below_horizon(st_.transitAngle[0], st_.transitAngle[2],
+                                                     st_.transitLon[PointKey::slunce]);
         if (in_.box(Box::Fortune)) {
             part_of_fortune(st_, true);
             sign_of_longitude(st_, st_.transitLon[PointKey::stesti]);
@@ -221,14 +227,12 @@ void Calculation::second_chart() {
 void Calculation::aspects() {
     st_.orbSetting = read_orb_settings(s_.settings).orbs;
     st_.aspectStep = 5 * 3600;
-    AspectRun run{st_,           s_.natalEphemeris, s_.transitEphemeris,
-                  in_,           natalClock_,       transitClock_,
-                  &aspectsFile_, &lines_,           s_.decimalSeparator};
     // Without its day in the table the second chart is not computed, and not paired.
-    const bool transitMode = st_.transitMode;
-    if (transitMode && !transitFound_) st_.transitMode = false;
-    const AspectStatus status = aspect_list(run);
-    st_.transitMode = transitMode;
+    ChartState view = st_;
+    if (view.transitMode && !transitFound_) view.transitMode = false;
+    AspectRun run{view,          s_.ephemeris,  in_,     natalClock_,
+                  transitClock_, &aspectsFile_, &lines_, s_.decimalSeparator};
+    const AspectStatus status = aspect_list(run, st_.aspectPairs);
     if (status == AspectStatus::PlacidusFailed)
         throw Failure{std::string(kPlacidusFailedMessage), InputField::NatalLat};
 }
@@ -263,6 +267,19 @@ CalculationResult Calculation::run() {
     if (!validate_chart_input(st_, s_.natalEphemeris, in_, s_.prompter, focus))
         return undo(CalculationResult::Status::Invalid, focus);
 
+    // Every later step reads the date with its year written out ("24.4.66" is 24.4.1966 or
+    // 24.4.2066 by the fifty-years rule), and the inputs show it so.
+    const bool natalSettled = st_.natalDstSettled, transitSettled = st_.transitDstSettled;
+    const auto complete_year = [&](InputField field) {
+        if (const auto day = parse_date_text(in_.text(field)))
+            in_.setText(field, format_date_text(*day));
+    };
+    complete_year(InputField::NatalDate);
+    if (st_.transitMode) complete_year(InputField::TransitDate);
+    st_.natalDstSettled = natalSettled;
+    st_.transitDstSettled = transitSettled;
+    st_.dateText = st_.natalDateText = in_.text(InputField::NatalDate);
+
     st_.enteredDateText = in_.text(InputField::NatalDate);
     st_.enteredTimeText = in_.text(InputField::NatalTime);
     const std::string transitDate = in_.text(InputField::TransitDate);
@@ -274,11 +291,11 @@ CalculationResult Calculation::run() {
         if (in_.box(Box::NatalWinter)) shift_clock_forward_one_hour(st_, in_, false);
 
         CalculationResult::Status status = CalculationResult::Status::Done;
-        if (s_.natalEphemeris.findKey(st_.dateText)) {
+        const auto natalDay = parse_date_text(st_.dateText);
+        if (natalDay && s_.ephemeris.has_day(*natalDay)) {
             natal_chart();
-            natalClock_ = {int(*parse_date_text(st_.dateText)), st_.clockSeconds, st_.lonText,
-                           st_.latText};
-            const auto natalCusps = st_.cusp;
+            natalClock_ = {moment_, parse_coordinate(st_.lonText, false).value_or(Coordinate{}),
+                           parse_coordinate(st_.latText, true).value_or(Coordinate{})};
             const std::string natalTexts[] = {st_.dateText, st_.timeText, st_.lonText, st_.latText};
             if (st_.transitMode) {
                 second_chart();
@@ -287,14 +304,16 @@ CalculationResult Calculation::run() {
                 st_.lonText = natalTexts[2];
                 st_.latText = natalTexts[3];
                 parse_clock_time(st_, st_.timeText);
-                s_.natalEphemeris.findKey(st_.dateText);
             }
-            st_.cusp = natalCusps;
             aspects();
-            meaningsFile_.flush();
-            aspectsFile_.flush();
+            s_.unwrittenFiles.clear();
+            for (const TextFileWriter* f : {&meaningsFile_, &aspectsFile_})
+                if (!f->flush()) s_.unwrittenFiles.push_back(f->path());
             s_.aspectLines = std::move(lines_);
             s_.degreeMeanings = std::move(meanings_);
+            s_.natalMoment = natalClock_.moment;
+            s_.transitMoment.reset();
+            if (st_.transitMode && transitFound_) s_.transitMoment = transitClock_.moment;
         } else {
             // Only the summer-time shift can move the date off the table: nothing is computed.
             status = CalculationResult::Status::DateOffTable;

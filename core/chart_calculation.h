@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "core/chart_panels.h"
 #include "core/chart_state.h"
 #include "core/degree_meanings.h"
+#include "core/ephemeris.h"
 #include "core/main_inputs.h"
 #include "core/main_window_state.h"
 #include "core/prompter.h"
@@ -30,11 +32,11 @@ class ChartSession {
     ChartSession(std::shared_ptr<Database> db, Prompter& prompter, std::string workDir = ".");
 
     std::shared_ptr<Database> db;
-    Cursor natalEphemeris;
-    Cursor transitEphemeris;
-    Cursor settings;     // nastaveni_aspektu
-    Cursor summerTimes;  // letnicasy
-    Cursor degreeTexts;  // stup_txt
+    Cursor natalEphemeris;      // the inputs' checks and the daily motions
+    EphemerisReader ephemeris;  // positions and houses of both charts
+    Cursor settings;            // nastaveni_aspektu
+    Cursor summerTimes;         // letnicasy
+    Cursor degreeTexts;         // stup_txt
     DegreeMeaningTable meanings;
 
     ChartState state;
@@ -48,6 +50,13 @@ class ChartSession {
     // What the last successful calculation wrote, for the command line.
     std::vector<AspectLine> aspectLines;
     std::vector<DegreeMeaning> degreeMeanings;
+    // The moments the last successful calculation computed (after the summer-time shifts); no
+    // transit moment when the second chart was off or its day is missing from the table.
+    Moment natalMoment;
+    std::optional<Moment> transitMoment;
+    // Text files the last calculation could not write (the windows ignore them, as every text
+    // file is written without error reports; the command line fails on them).
+    std::vector<std::string> unwrittenFiles;
 
     // Repaints the chart wheel at the end of a calculation (unless silentCalculation).
     std::function<void()> redrawWheel;

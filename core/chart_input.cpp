@@ -25,7 +25,7 @@ bool coordinate_text_valid(std::string_view text, char a, char b) {
     if (is_letter(text.front()) || is_letter(text.back())) return false;
     const auto c = parse_coordinate(text, a == 'N');
     const int limit = a == 'N' ? 90 : 180;
-    return c && c->minutes < 60 && c->degrees * 60 + c->minutes <= limit * 60;
+    return c && c->minutes < 60 && c->degrees * 60LL + c->minutes <= limit * 60LL;
 }
 
 bool fail(Prompter& prompter, std::string_view message, InputField field, InputField& focus) {
@@ -82,15 +82,6 @@ void shift_clock(ChartState& state, MainInputs& inputs, bool second, int deltaSe
 }
 }  // namespace
 
-std::string year_of_date(std::string_view dateText) {
-    const char sep = date_separator();
-    const auto first = dateText.find(sep);
-    if (first == std::string_view::npos) return {};
-    const auto second = dateText.find(sep, first + 1);
-    if (second == std::string_view::npos) return {};
-    return std::string(dateText.substr(second + 1, 4));
-}
-
 bool validate_chart_input(ChartState& state, Cursor& ephemeris, const MainInputs& inputs,
                           Prompter& prompter, InputField& focus) {
     focus = InputField::None;
@@ -110,13 +101,13 @@ void decide_summer_time(ChartState& state, Cursor& summerTimes, MainInputs& inpu
     const Box winterBox = second ? Box::TransitWinter : Box::NatalWinter;
     const Box summerBox = second ? Box::TransitSummer : Box::NatalSummer;
 
-    const std::string& dateText = inputs.text(date_field(second));
-    const std::string year = year_of_date(dateText);
-    const auto serial = parse_date_text(dateText);
+    const auto serial = parse_date_text(inputs.text(date_field(second)));
     const auto clock = parse_clock_time(inputs.text(time_field(second)));
     if (!serial || !clock) return;
+    int y = 0, mo = 0, d = 0;
+    ymd_from_serial(*serial, y, mo, d);
+    const std::string year = std::to_string(y);
     const double moment = *serial + clock->seconds() / 86400.0;
-    // Compare at whole seconds so that a period's end at 3:00 includes 3:00 itself.
     const auto seconds = [](double serialTime) { return std::llround(serialTime * 86400.0); };
 
     bool found = false;
@@ -132,7 +123,11 @@ void decide_summer_time(ChartState& state, Cursor& summerTimes, MainInputs& inpu
         }
         const double start = summerTimes.asDateTime("datumod") + summerTimes.asDateTime("casod");
         const double end = summerTimes.asDateTime("datumdo") + summerTimes.asDateTime("casdo");
-        if (seconds(moment) < seconds(start) || seconds(moment) > seconds(end)) continue;
+        // A period ends before its last clock time: at 3:00 of an autumn change night the clock
+        // is already back on standard time. A period split at a year end runs through 23:59.
+        long long endSeconds = seconds(end);
+        if (endSeconds % 86400 == 86400 - 60) endSeconds += 60;
+        if (seconds(moment) < seconds(start) || seconds(moment) >= endSeconds) continue;
         found = true;
         const Box kindBox = summerTimes.asText("typ") == "Zimní" ? winterBox : summerBox;
         if (inputs.box(kindBox)) return;

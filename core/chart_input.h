@@ -20,9 +20,6 @@ inline constexpr std::string_view kBadLongitudeMessage = "Nesprávně zadaná ze
 inline constexpr std::string_view kBadLatitudeMessage = "Nesprávně zadaná zeměpisná šířka !";
 inline constexpr std::string_view kDstQuestion = "Nalezena změna času, započítat?";
 
-// All characters after the second date separator, at most four.
-std::string year_of_date(std::string_view dateText);
-
 // The checks in their order, the natal chart from state.dateText/timeText/lonText/latText and
 // the second chart (when state.transitMode) from its inputs. The first failure is shown through
 // the prompter, `focus` names the input that takes the focus, and false is returned. Leaves the

@@ -129,7 +129,7 @@ bool serve_mailbox(MainWindowState& w, ChartState& st, MainInputs& in) {
         bool isHour = !w.aspectFilter.empty() && w.aspectFilter.size() <= 2;
         for (char c : w.aspectFilter) {
             if (c < '0' || c > '9') isHour = false;
-            else hour = hour * 10 + (c - '0');
+            if (isHour) hour = hour * 10 + (c - '0');
         }
         if (isHour && hour >= 1 && hour <= 23 && w.aspectFilter[0] != '0')
             in.setText(st.transitMode ? InputField::TransitTime : InputField::NatalTime,

@@ -1,10 +1,13 @@
 #include "core/ephemeris.h"
 
+#include <cmath>
 #include <cstdlib>
 
+#include "core/houses.h"
 #include "core/notation.h"
 #include "core/zodiac.h"
 #include "data/table_store.h"
+#include "data/text_format.h"
 
 namespace horalun {
 
@@ -13,9 +16,23 @@ constexpr long long kSignSeconds = 30LL * 3600;
 
 // Moves to the next row and reports whether the cursor actually moved (not on the last row).
 bool step_forward(Cursor& c) {
-    const int before = c.recNo();
     c.next();
-    return c.recNo() != before;
+    return !c.eof();
+}
+
+int body_slot(PointKey key) {
+    for (size_t i = 0; i < kEphemerisBodies.size(); ++i)
+        if (kEphemerisBodies[i] == key) return int(i);
+    return 0;
+}
+
+EphemerisDay parse_day(const Cursor& row) {
+    EphemerisDay d;
+    d.serialDay = int(std::floor(row.asDateTime("datum")));
+    for (size_t i = 0; i < kEphemerisBodies.size(); ++i)
+        d.bodies[i] = parse_position_text(ephemeris_text(row, kEphemerisBodies[i]));
+    d.siderealSeconds = parse_sidereal_time(row.asText("sidt"));
+    return d;
 }
 
 }  // namespace
@@ -31,7 +48,9 @@ ParsedPosition parse_position_text(std::string_view text, int previousSign) {
     int* parts[3] = {&p.degrees, &p.minutes, &p.seconds};
     for (char c : text) {
         if (c >= '0' && c <= '9') {
-            if (counter < 3) *parts[counter] = *parts[counter] * 10 + (c - '0');
+            // A damaged text cannot overflow a part: no real part has more than two digits.
+            if (counter < 3 && *parts[counter] < 100000)
+                *parts[counter] = *parts[counter] * 10 + (c - '0');
         } else if (c >= 'a' && c <= 'l') {
             p.signIndex = c - 'a';
             p.hasSign = true;
@@ -52,36 +71,62 @@ std::string ephemeris_text(const Cursor& ephemeris, PointKey key) {
     return ephemeris.asText(point_key_text(key));
 }
 
-double body_position(ChartState& state, Cursor& ephemeris) {
-    const auto clock = parse_clock_time(state, state.timeText);
-    return body_position_at(state, ephemeris, clock ? clock->seconds() : 0);
+const ParsedPosition& EphemerisDay::body(PointKey key) const {
+    return bodies[size_t(body_slot(key))];
 }
 
-double body_position_at(ChartState& state, Cursor& ephemeris, int clockSeconds) {
-    const PointKey key = state.currentKey;
-    // 1. The day's text.
-    const ParsedPosition day = parse_position_text(state.fieldText, state.lastParsedSign);
-    state.lastParsedSign = day.signIndex;
+EphemerisReader::EphemerisReader(std::shared_ptr<Database> db)
+    : cursor_(std::make_unique<Cursor>(std::move(db), "efemeris", true)) {
+    cursor_->selectIndex("datum");
+}
+
+EphemerisReader::~EphemerisReader() = default;
+
+const EphemerisDay* EphemerisReader::day(int serialDay) {
+    auto it = cache_.find(serialDay);
+    if (it == cache_.end()) {
+        // Searches and direction runs walk day by day: keep the memory bounded.
+        if (cache_.size() > 512) cache_.clear();
+        std::optional<EphemerisDay> found;
+        if (cursor_->findKey(format_date_text(serialDay))) found = parse_day(*cursor_);
+        it = cache_.emplace(serialDay, std::move(found)).first;
+    }
+    return it->second ? &*it->second : nullptr;
+}
+
+int EphemerisReader::first_day() {
+    if (!first_) {
+        cursor_->first();
+        first_ = cursor_->isEmpty() ? 0 : int(std::floor(cursor_->asDateTime("datum")));
+    }
+    return *first_;
+}
+
+int EphemerisReader::last_day() {
+    if (!last_) {
+        cursor_->last();
+        last_ = cursor_->isEmpty() ? -1 : int(std::floor(cursor_->asDateTime("datum")));
+    }
+    return *last_;
+}
+
+std::string BodyPosition::text() const {
+    return format_position(degrees, minutes, retrograde);
+}
+
+std::string_view BodyPosition::signName() const {
+    return zodiac_signs()[size_t(signIndex)].name;
+}
+
+BodyPosition interpolate_body(PointKey key, const ParsedPosition& day, const ParsedPosition* next,
+                              long long u) {
     const long long Y = day.withinSign();
     const bool r = day.retrograde;
-    state.dayRetrograde = r;
-
-    // 2. Universal time of the clock.
-    const long long u = clockSeconds - 3600LL;
-
-    // 3. The next day's text; on the last row the body stays where it is.
-    long long T = Y;
-    int dT = day.degrees;
-    if (step_forward(ephemeris)) {
-        const ParsedPosition next =
-            parse_position_text(ephemeris_text(ephemeris, key), day.signIndex);
-        T = next.withinSign();
-        dT = next.degrees;
-        ephemeris.prior();
-    }
+    const long long T = next ? next->withinSign() : Y;
+    const int dT = next ? next->degrees : day.degrees;
     const int dY = day.degrees;
 
-    // 4. Daily motion in arc seconds, across a sign boundary where the degrees jump.
+    // Daily motion in arc seconds, across a sign boundary where the degrees jump.
     long long a = 0;
     if (key == PointKey::slunce || key == PointKey::mesic) {
         if (T > Y)
@@ -94,7 +139,7 @@ double body_position_at(ChartState& state, Cursor& ephemeris, int clockSeconds) 
         a = (!r && dY - dT > 3) ? T + kSignSeconds - Y : Y - T;
     }
 
-    // 5.-7. Whole arc seconds moved since 0 h UT, truncated toward zero.
+    // Whole arc seconds moved since 0 h UT, truncated toward zero.
     const long long i = u * a / 86400;
     long long q = r ? Y - i : Y + i;
     int sign = day.signIndex;
@@ -106,21 +151,69 @@ double body_position_at(ChartState& state, Cursor& ephemeris, int clockSeconds) 
         sign = (sign + 1) % 12;
     }
 
-    // 8. Absolute longitude.
-    const double longitude = q / 3600.0 + zodiac_signs()[sign].start;
-    state.currentLon()[key] = longitude;
-
-    // 9.-10. Position text, truncated; exactly 30° is 0° 00' of the next sign.
-    int d = int(q / 3600);
-    int m = int(q % 3600 / 60);
-    if (d == 30) {
-        d = 0;
-        m = 0;
+    BodyPosition p;
+    p.longitude = q / 3600.0 + zodiac_signs()[size_t(sign)].start;
+    p.retrograde = r;
+    // Truncated text; exactly 30° is 0° 00' of the next sign.
+    p.degrees = int(q / 3600);
+    p.minutes = int(q % 3600 / 60);
+    if (p.degrees == 30) {
+        p.degrees = 0;
+        p.minutes = 0;
         sign = (sign + 1) % 12;
     }
-    state.currentSign = zodiac_signs()[sign].name;
-    state.positionText = format_position(d, m, r);
-    return longitude;
+    p.signIndex = sign;
+    return p;
+}
+
+std::optional<BodyPosition> body_at(EphemerisReader& ephemeris, PointKey key, const Moment& when) {
+    if (key == PointKey::j_uzel) {
+        auto p = body_at(ephemeris, PointKey::s_uzel, when);
+        if (!p) return p;
+        p->longitude += 180.0;
+        if (p->longitude > 360.0) p->longitude -= 360.0;
+        p->signIndex = (p->signIndex + 6) % 12;
+        return p;
+    }
+    const EphemerisDay* day = ephemeris.day(when.serialDay);
+    if (!day) return std::nullopt;
+    const ParsedPosition today = day->body(key);
+    const EphemerisDay* next = ephemeris.day(when.serialDay + 1);
+    if (!next) return interpolate_body(key, today, nullptr, when.utSeconds());
+    ParsedPosition tomorrow = next->body(key);
+    if (!tomorrow.hasSign) tomorrow.signIndex = today.signIndex;
+    return interpolate_body(key, today, &tomorrow, when.utSeconds());
+}
+
+bool moment_in_table(EphemerisReader& ephemeris, const Moment& when) {
+    if (!ephemeris.has_day(when.serialDay)) return false;
+    const long long u = when.utSeconds();
+    if (u < 0) return ephemeris.has_day(when.serialDay - 1);
+    if (u > 0) return ephemeris.has_day(when.serialDay + 1);
+    return true;
+}
+
+double body_position(ChartState& state, Cursor& ephemeris) {
+    const auto clock = parse_clock_time(state, state.timeText);
+    return body_position_at(state, ephemeris, clock ? clock->seconds() : 0);
+}
+
+double body_position_at(ChartState& state, Cursor& ephemeris, int clockSeconds) {
+    const PointKey key = state.currentKey;
+    const ParsedPosition day = parse_position_text(state.fieldText, state.lastParsedSign);
+    state.lastParsedSign = day.signIndex;
+    state.dayRetrograde = day.retrograde;
+    std::optional<ParsedPosition> next;
+    if (step_forward(ephemeris)) {
+        next = parse_position_text(ephemeris_text(ephemeris, key), day.signIndex);
+        ephemeris.prior();
+    }
+    const BodyPosition p =
+        interpolate_body(key, day, next ? &*next : nullptr, clockSeconds - 3600LL);
+    state.currentLon()[key] = p.longitude;
+    state.currentSign = p.signName();
+    state.positionText = p.text();
+    return p.longitude;
 }
 
 void south_node(ChartState& state) {

@@ -4,6 +4,7 @@
 #include <numbers>
 #include <string>
 
+#include "core/ephemeris.h"
 #include "core/notation.h"
 #include "core/zodiac.h"
 #include "data/table_store.h"
@@ -95,26 +96,6 @@ std::optional<long long> to_integer(std::string_view text) {
         v = v * 10 + (c - '0');
     }
     return v;
-}
-
-// Day, month and year of the date text split at the date separator; the row's own date when
-// the text does not split into three numbers.
-void date_parts(std::string_view text, const Cursor& row, int& d, int& m, int& y) {
-    const char sep = date_separator();
-    const size_t a = text.find(sep);
-    const size_t b = a == std::string_view::npos ? a : text.find(sep, a + 1);
-    if (b != std::string_view::npos) {
-        const auto dd = to_integer(text.substr(0, a));
-        const auto mm = to_integer(text.substr(a + 1, b - a - 1));
-        const auto yy = to_integer(text.substr(b + 1));
-        if (dd && mm && yy && *dd < 100 && *mm < 100 && *yy < 1000000) {
-            d = int(*dd);
-            m = int(*mm);
-            y = int(*yy);
-            return;
-        }
-    }
-    ymd_from_serial(int(std::floor(row.asDateTime("datum"))), y, m, d);
 }
 
 }  // namespace
@@ -216,25 +197,24 @@ std::optional<std::array<double, 13>> house_cusps(double ramc, double obliquity,
     return c;
 }
 
-HouseStatus compute_houses(ChartState& state, Cursor& ephemeris, ChartPanels* panels) {
+HouseResult cusps_at(const Moment& when, double daySidereal, std::optional<double> previousSidereal,
+                     const Coordinate& lon, const Coordinate& lat, int houseSystem) {
     // Local sidereal time: the day's sidereal time at 0 h UT advanced by the UT elapsed; before
     // 0 h UT the previous day's value with a whole day added.
-    const long long u = (long long)state.clockSeconds - 3600;
+    const long long u = when.utSeconds();
     double s0;
     double k;
     if (u >= 0) {
-        s0 = parse_sidereal_time(ephemeris.asText("sidt"));
+        s0 = daySidereal;
         k = double(u * kSiderealRate);
     } else {
-        if (ephemeris.recNo() <= 0) return HouseStatus::NoPreviousDay;
-        ephemeris.prior();
-        s0 = parse_sidereal_time(ephemeris.asText("sidt"));
-        ephemeris.next();
+        if (!previousSidereal) return {HouseStatus::NoPreviousDay, {}};
+        s0 = *previousSidereal;
         k = double((u + 86400) * kSiderealRate);
     }
     double lst = k + s0;
-    const Coordinate lon = parse_coordinate(state.lonText, false).value_or(Coordinate{});
-    const double s = double(Ext(lon.degrees * 3600.0 + lon.minutes * 60.0) * 3600 / (15 * 3600));
+    const double s =
+        double(Ext(double(lon.degrees) * 3600.0 + lon.minutes * 60.0) * 3600 / (15 * 3600));
     lst = lon.hemisphere == 'E' ? lst + s : lst - s;
     if (!std::isfinite(lst)) lst = 0;
     if (std::fabs(lst) > 1e9) lst = std::fmod(lst, kDay);  // bounds the loops on absurd input
@@ -242,16 +222,28 @@ HouseStatus compute_houses(ChartState& state, Cursor& ephemeris, ChartPanels* pa
     while (lst >= kDay) lst -= kDay;
     const double ramc = lst / 3600 * 15;
 
-    int d = 0, m = 0, y = 0;
-    date_parts(state.dateText, ephemeris, d, m, y);
+    int y = 0, m = 0, d = 0;
+    ymd_from_serial(when.serialDay, y, m, d);
     const double jd = julian_day(d, m, y, double(u));
     const double eps = obliquity_of_ecliptic(jd);
+    const auto cusps = house_cusps(ramc, eps, lat.signedValue(), houseSystem);
+    if (!cusps) return {HouseStatus::NoPlacidusSolution, {}};
+    return {HouseStatus::Ok, *cusps};
+}
 
-    const Coordinate lat = parse_coordinate(state.latText, true).value_or(Coordinate{});
-    const auto cusps = house_cusps(ramc, eps, lat.signedValue(), state.houseSystem);
-    if (!cusps) return HouseStatus::NoPlacidusSolution;
-    const auto& c = *cusps;
+HouseResult houses_at(EphemerisReader& ephemeris, const Moment& when, const Coordinate& lon,
+                      const Coordinate& lat, int houseSystem) {
+    const EphemerisDay* day = ephemeris.day(when.serialDay);
+    if (!day) return {HouseStatus::NoPreviousDay, {}};
+    const double daySidereal = day->siderealSeconds;
+    std::optional<double> previous;
+    if (when.utSeconds() < 0)
+        if (const EphemerisDay* before = ephemeris.day(when.serialDay - 1))
+            previous = before->siderealSeconds;
+    return cusps_at(when, daySidereal, previous, lon, lat, houseSystem);
+}
 
+void apply_houses(ChartState& state, const std::array<double, 13>& c, ChartPanels* panels) {
     for (int i = 1; i <= 12; ++i) state.cusp[i] = c[i];
     if (state.storeTransitAngles) state.transitAngle = {c[1], c[4], c[7], c[10]};
 
@@ -269,7 +261,7 @@ HouseStatus compute_houses(ChartState& state, Cursor& ephemeris, ChartPanels* pa
     }
     state.eighthCuspSign = sign[8];
 
-    if (state.quiet) return HouseStatus::Ok;
+    if (state.quiet) return;
     if (panels)
         for (int i = 1; i <= 12; ++i) set_panel_row(panels->houses[i], text[i], sign[i]);
     for (int angle : {10, 4, 1, 7}) {
@@ -278,6 +270,27 @@ HouseStatus compute_houses(ChartState& state, Cursor& ephemeris, ChartPanels* pa
         for (int counter : element_counters(zodiac_signs()[index]))
             state.elementCount[counter] += 2;
     }
+}
+
+HouseStatus compute_houses(ChartState& state, Cursor& ephemeris, ChartPanels* panels) {
+    Moment when;
+    when.serialDay =
+        parse_date_text(state.dateText).value_or(int(std::floor(ephemeris.asDateTime("datum"))));
+    when.clockSeconds = state.clockSeconds;
+    const double daySidereal = parse_sidereal_time(ephemeris.asText("sidt"));
+    std::optional<double> previous;
+    if (when.utSeconds() < 0) {
+        ephemeris.prior();
+        if (!ephemeris.bof()) {
+            previous = parse_sidereal_time(ephemeris.asText("sidt"));
+            ephemeris.next();
+        }
+    }
+    const Coordinate lon = parse_coordinate(state.lonText, false).value_or(Coordinate{});
+    const Coordinate lat = parse_coordinate(state.latText, true).value_or(Coordinate{});
+    const HouseResult r = cusps_at(when, daySidereal, previous, lon, lat, state.houseSystem);
+    if (r.status != HouseStatus::Ok) return r.status;
+    apply_houses(state, r.cusp, panels);
     return HouseStatus::Ok;
 }
 

@@ -8,10 +8,13 @@
 
 #include "core/chart_panels.h"
 #include "core/chart_state.h"
+#include "core/moment.h"
+#include "core/notation.h"
 
 namespace horalun {
 
 class Cursor;
+class EphemerisReader;
 
 // "HH:MM:SS" -> seconds (hours, minutes and seconds split at the first two colons), less 86400
 // when above a whole day. Parts that are not numbers count as zero.
@@ -34,6 +37,24 @@ enum class HouseStatus {
     NoPlacidusSolution,  // polar latitude: Placidus undefined; nothing was written
     NoPreviousDay,       // before 1:00 on the table's first day: no sidereal time; nothing written
 };
+
+struct HouseResult {
+    HouseStatus status = HouseStatus::Ok;
+    std::array<double, 13> cusp{};  // [1] ASC .. [4] IC .. [7] DESC .. [10] MC
+};
+
+// Cusps at a moment and place from the sidereal time at 0 h UT of the moment's day and, for a
+// moment before 0 h UT, of the day before (NoPreviousDay when that is missing).
+HouseResult cusps_at(const Moment& when, double daySidereal, std::optional<double> previousSidereal,
+                     const Coordinate& lon, const Coordinate& lat, int houseSystem);
+// The same with the sidereal times read from the table (NoPreviousDay also when the moment's
+// own day is missing).
+HouseResult houses_at(EphemerisReader& ephemeris, const Moment& when, const Coordinate& lon,
+                      const Coordinate& lat, int houseSystem);
+
+// Writes computed cusps into the state as compute_houses does (cusps, signs, angles, panel rows
+// and angle counts unless quiet).
+void apply_houses(ChartState& state, const std::array<double, 13>& cusp, ChartPanels* panels);
 
 // Computes the cusps of state.dateText at state.clockSeconds (Central European time) for
 // state.lonText / state.latText in state.houseSystem. The cursor stands on the day's row and

@@ -8,15 +8,16 @@
 namespace horalun {
 
 namespace {
-// Whole decimal number of at most ten digits; nullopt for an empty or non-numeric text.
+// Whole decimal number that fits an int; nullopt for an empty, non-numeric or larger text.
+// Digits are counted before they are added, so no length of text can overflow.
 std::optional<int> to_int(std::string_view digits) {
     if (digits.empty()) return std::nullopt;
     long long v = 0;
     for (char c : digits) {
         if (c < '0' || c > '9') return std::nullopt;
         v = v * 10 + (c - '0');
+        if (v > std::numeric_limits<int>::max()) return std::nullopt;
     }
-    if (v > std::numeric_limits<int>::max()) return std::nullopt;
     return int(v);
 }
 }  // namespace

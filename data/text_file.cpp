@@ -204,7 +204,12 @@ void TextFileWriter::append(std::string_view utf8) {
 
 bool TextFileWriter::flush() const {
     try {
-        return replace_file(path_, utf8_to_windows1250(normalise_line_ends(text_, "\r\n")));
+        const std::string bytes = utf8_to_windows1250(normalise_line_ends(text_, "\r\n"));
+        // A file that already holds these bytes is left alone: a replace costs far more than
+        // the comparison, and repeated calculations mostly write what is there.
+        std::string old;
+        if (read_file_bytes(path_, old) && old == bytes) return true;
+        return replace_file(path_, bytes);
     } catch (...) {  // out of memory: the file stays as it was
         return false;
     }

@@ -27,7 +27,8 @@ class TextFileWriter {
 
     // Writes the whole text so far in Windows-1250, every line end ("\n", "\r\n" or a lone "\r")
     // as CR LF. The file is replaced atomically: a reader sees either the old or the new
-    // contents. Returns false when the file could not be written; never throws.
+    // contents; a file that already holds exactly these bytes is not rewritten. Returns false
+    // when the file could not be written; never throws.
     bool flush() const;
 
   private:

@@ -130,12 +130,13 @@ std::string format_time_text(double dayFraction) {
 std::optional<double> parse_date_time_text(std::string_view text) {
     while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
     while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-    const auto blank = text.find(' ');
+    // A date alone may hold blanks ("24. 4. 1966"); a time follows the last blank.
+    if (const auto date = parse_date_text(text)) return double(*date);
+    const auto blank = text.rfind(' ');
+    if (blank == std::string_view::npos) return std::nullopt;
     const auto date = parse_date_text(text.substr(0, blank));
-    if (!date) return std::nullopt;
-    if (blank == std::string_view::npos) return double(*date);
     const auto time = parse_time_text(text.substr(blank + 1));
-    if (!time) return std::nullopt;
+    if (!date || !time) return std::nullopt;
     return *date + *time;
 }
 

@@ -63,6 +63,28 @@ TEST(AspectLine, DeviationField) {
     EXPECT_EQ(deviation_field(1 + 8.5 / 60), " 1°08' ");
     EXPECT_EQ(deviation_field(10.25), " 10°15'");
     EXPECT_EQ(deviation_field(0), " 0°00' ");
+    // Whole arc seconds held as doubles: 25°05' less 24°27' is 0°38', not 0°37'.
+    EXPECT_EQ(deviation_field((25 + 5 / 60.0) - (24 + 27 / 60.0)), " 0°38' ");
+    EXPECT_EQ(deviation_field((24 + 27 / 60.0) - (25 + 5 / 60.0)), "-0°38' ");
+}
+
+TEST(AspectMark, SignedDeviationPassesZeroAtTheExactPoint) {
+    struct Case {
+        double lon1, lon2, exact, deviation;
+    } cases[] = {
+        {10.5, 10.0, 0, 0.5},    {9.5, 10.0, 0, -0.5},     {359.8, 0.2, 0, -0.4},
+        {190.5, 10.0, 180, 0.5}, {189.5, 10.0, 180, -0.5}, {100.0, 10.5, 90, -0.5},
+        {10.5, 100.0, 90, 0.5},  {250.0, 10.0, 120, 0.0},  {0.3, 240.0, 120, 0.3},
+    };
+    for (const auto& c : cases)
+        EXPECT_NEAR(signed_deviation(c.lon1, c.lon2, c.exact), c.deviation, 1e-9)
+            << c.lon1 << " " << c.lon2 << " " << c.exact;
+    EXPECT_EQ(deviation_mark(0.4, 0.3), 'A');
+    EXPECT_EQ(deviation_mark(-0.4, -0.3), 'A');
+    EXPECT_EQ(deviation_mark(0.4, 0.5), 'S');
+    EXPECT_EQ(deviation_mark(0.4, -0.6), 'A');  // passed the exact point: it was applying
+    EXPECT_EQ(deviation_mark(-0.1, 0.0), 'A');
+    EXPECT_EQ(deviation_mark(0.0, 0.1), 'S');
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 #include "tests/core/chart_session_fixture.h"
 
+#include <cmath>
 #include <numeric>
 
 #include "core/chart_input.h"
+#include "core/notation.h"
 #include "data/text_file.h"
 
 namespace horalun {
@@ -115,10 +117,90 @@ TEST_F(ChartCalculation, EdgesOfTheTable) {
     EXPECT_EQ(prompter.messages.back(), kDateNotFoundMessage);
     natal("1.1.1800", "1:00");
     EXPECT_TRUE(calculate().ok());
-    // On the last day the applying test runs out of table and still finishes.
-    natal("31.12.2200", "23:30");
+    // After 1:00 on the last day there is no next day to interpolate toward.
+    natal("31.12.2200", "1:00");
+    EXPECT_TRUE(calculate().ok());
+    natal("31.12.2200", "1:01");
+    EXPECT_EQ(calculate().status, CalculationResult::Status::Failed);
+    EXPECT_EQ(prompter.messages.back(), kDateNotFoundMessage);
+    // The day before, the applying test runs out of table and still finishes.
+    natal("30.12.2200", "23:30");
     EXPECT_TRUE(calculate().ok());
     EXPECT_FALSE(session->aspectLines.empty());
+}
+
+// A natal point's longitude in the chart last computed.
+double natal_point(const ChartState& st, PointKey k) {
+    if (k >= PointKey::dum1 && k <= PointKey::dum12)
+        return st.cusp[size_t(int(k) - int(PointKey::dum1) + 1)];
+    return st.natalLon[k];
+}
+
+double exact_angle(const std::string& aspect) {
+    if (aspect.starts_with("konjunkce")) return 0;
+    if (aspect.starts_with("sextil")) return 60;
+    if (aspect.starts_with("kvadratura")) return 90;
+    if (aspect.starts_with("trigon")) return 120;
+    return 180;
+}
+
+TEST_F(ChartCalculation, ApplyingMeansTheDeviationShrinksAtTheChartsMoment) {
+    st().dstMode = '1';
+    in().setBox(Box::Houses, true);
+    // Steps of four minutes used to pass the exact cusp (0°25' at 4:44, 0°00' at 4:46) ...
+    natal("20.6.2150", "4:44");
+    ASSERT_TRUE(calculate().ok());
+    const auto find = [&](PointKey a, PointKey b) {
+        for (const AspectLine& l : session->aspectLines)
+            if (l.first == a && l.second == b) return l;
+        ADD_FAILURE() << "no aspect line";
+        return AspectLine{};
+    };
+    EXPECT_EQ(find(PointKey::dum7, PointKey::jupiter).mark, 'A');
+    // ... and to run on into the night formula of a part, where the deviation jumps.
+    st().arabicPart = 7;
+    natal("3.3.1850", "13:13");
+    ASSERT_TRUE(calculate().ok());
+    EXPECT_EQ(find(PointKey::dum7, PointKey::arab_lasky).mark, 'S');
+
+    // Every line of a table of charts against the positions a minute later, wherever the
+    // deviation has clearly changed by then.
+    struct Chart {
+        const char* date;
+        const char* time;
+        const char* lat;
+        int arabic;
+    } charts[] = {
+        {"24.4.1966", "9:03", "50N05", 0},  {"20.6.2150", "4:44", "50N05", 7},
+        {"3.3.1850", "13:13", "49N12", 7},  {"1.1.2000", "0:00", "50N05", 15},
+        {"15.8.1975", "18:30", "60N10", 3}, {"29.2.2024", "23:58", "35N00", 11},
+        {"6.6.1906", "6:06", "50N05", 1},   {"11.11.2111", "11:11", "45N30", 9},
+    };
+    in().setBox(Box::Fortune, true);
+    int compared = 0;
+    for (const Chart& c : charts) {
+        st().arabicPart = c.arabic;
+        natal(c.date, c.time, "14E25", c.lat);
+        ASSERT_TRUE(calculate().ok()) << c.date;
+        const std::vector<AspectLine> lines = session->aspectLines;
+        const ChartState now = st();
+        const auto clock = parse_clock_time(c.time);
+        const int later = clock->seconds() + 60;
+        ASSERT_LT(later, 86400);
+        natal(c.date, format_clock_time(later / 3600, later % 3600 / 60).c_str(), "14E25", c.lat);
+        ASSERT_TRUE(calculate().ok()) << c.date;
+        for (const AspectLine& l : lines) {
+            const double exact = exact_angle(l.aspect);
+            const double d0 =
+                signed_deviation(natal_point(now, l.first), natal_point(now, l.second), exact);
+            const double d1 =
+                signed_deviation(natal_point(st(), l.first), natal_point(st(), l.second), exact);
+            if (std::fabs(d1 - d0) < 2.0 / 3600) continue;
+            ++compared;
+            EXPECT_EQ(l.mark, deviation_mark(d0, d1)) << c.date << " " << c.time << ": " << l.line;
+        }
+    }
+    EXPECT_GT(compared, 100);
 }
 
 TEST_F(ChartCalculation, BusyCalculationDoesNothing) {

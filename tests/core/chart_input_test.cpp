@@ -31,6 +31,13 @@ TEST_F(ChartInput, ValidationOrderMessagesAndFocus) {
         {"24.4.1966", "23:59", "14E60", "50N05", kBadLongitudeMessage, InputField::NatalLon},
         {"24.4.1966", "23:59", "180W01", "50N05", kBadLongitudeMessage, InputField::NatalLon},
         {"24.4.1966", "23:59", "14E25", "90S01", kBadLatitudeMessage, InputField::NatalLat},
+        // Numbers too large for any integer type are refused, not wrapped into range.
+        {"24.4.1966", "23:59", "71582789E0", "50N05", kBadLongitudeMessage, InputField::NatalLon},
+        {"24.4.1966", "23:59", "14E25", "2147483647N0", kBadLatitudeMessage, InputField::NatalLat},
+        {"24.4.1966", "23:59", "99999999999999999999E0", "50N05", kBadLongitudeMessage,
+         InputField::NatalLon},
+        {"24.4.1966", "99999999999999999999:1", "14E25", "50N05", kBadTimeMessage,
+         InputField::NatalTime},
     };
     for (const auto& c : cases) {
         prompter.messages.clear();
@@ -100,6 +107,61 @@ TEST_F(ChartInput, ModeTwoAsksAndModeOneReadsNothing) {
     EXPECT_TRUE(prompter.questions.empty());
 }
 
+TEST_F(ChartInput, SummerTimePeriodsEndBeforeTheirLastClockTime) {
+    // The clock reads the end of a period only once, after the change: it is standard time.
+    // Periods split at a year end run through 23:59.
+    struct Case {
+        const char* date;
+        const char* time;
+        bool summer, winter;
+    } cases[] = {
+        {"31.3.2024", "1:59", false, false},  {"31.3.2024", "3:00", true, false},
+        {"27.10.2024", "2:59", true, false},  {"27.10.2024", "3:00", false, false},
+        {"27.10.2024", "3:01", false, false}, {"31.12.1941", "23:59", true, false},
+        {"1.1.1942", "0:00", true, false},    {"1.12.1946", "3:00", false, true},
+        {"31.12.1946", "23:59", false, true}, {"1.1.1947", "0:00", false, true},
+        {"23.2.1947", "1:59", false, true},   {"23.2.1947", "2:00", false, false},
+    };
+    st().dstMode = '3';
+    for (const auto& c : cases) {
+        natal(c.date, c.time);
+        st().natalDstSettled = false;
+        ASSERT_TRUE(calculate().ok()) << c.date << " " << c.time;
+        EXPECT_EQ(in().box(Box::NatalSummer), c.summer) << c.date << " " << c.time;
+        EXPECT_EQ(in().box(Box::NatalWinter), c.winter) << c.date << " " << c.time;
+    }
+}
+
+TEST_F(ChartInput, DatesAreReadOnceWithTheirYearWrittenOut) {
+    st().dstMode = '3';
+    natal("24.4.1966", "9:03");
+    ASSERT_TRUE(calculate().ok());
+    const PointMap<double> reference = st().natalLon;
+    const auto cusps = st().cusp;
+    // Blanks after the separators, as Czech dates are often written.
+    for (const char* date : {"24. 4. 1966", "24.4. 1966", " 24.4.1966"}) {
+        natal(date, "9:03");
+        ASSERT_TRUE(calculate().ok()) << date;
+        EXPECT_EQ(in().text(InputField::NatalDate), "24.4.1966");
+        EXPECT_EQ(st().natalLon[PointKey::mesic], reference[PointKey::mesic]) << date;
+        EXPECT_EQ(st().cusp, cusps) << date;
+    }
+    // A two-digit year is completed before the summer-time lookup, the positions and the
+    // houses, and shown so (this year falls within the forty-nine years ahead).
+    natal("15.7.2024", "12:00");
+    st().natalDstSettled = false;
+    ASSERT_TRUE(calculate().ok());
+    const PointMap<double> full = st().natalLon;
+    const auto fullCusps = st().cusp;
+    in().setBox(Box::NatalSummer, false);
+    natal("15.7.24", "12:00");
+    ASSERT_TRUE(calculate().ok());
+    EXPECT_EQ(in().text(InputField::NatalDate), "15.7.2024");
+    EXPECT_TRUE(in().box(Box::NatalSummer));
+    EXPECT_EQ(st().natalLon[PointKey::mesic], full[PointKey::mesic]);
+    EXPECT_EQ(st().cusp, fullCusps);
+}
+
 TEST_F(ChartInput, ClockShiftsAcrossMidnight) {
     struct Case {
         const char* date;
@@ -124,8 +186,6 @@ TEST_F(ChartInput, ClockShiftsAcrossMidnight) {
         EXPECT_EQ(in().text(InputField::NatalTime), c.newTime) << c.date << " " << c.time;
         EXPECT_EQ(st().dateText, c.newDate);
     }
-    EXPECT_EQ(year_of_date("24.4.1966"), "1966");
-    EXPECT_EQ(year_of_date("24.4"), "");
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/ephemeris.h"
+#include "data/text_format.h"
 #include "tests/core/ephemeris_fixture.h"
 
 namespace horalun {
@@ -104,6 +105,39 @@ TEST(BodyPosition, WritesTheSecondChartWhileStoringTransits) {
     body_position(st, c);
     EXPECT_DOUBLE_EQ(st.transitLon[PointKey::pluto], 251.0);
     EXPECT_DOUBLE_EQ(st.natalLon[PointKey::pluto], 0.0);
+}
+
+TEST(BodyValues, ReaderGivesTheAdaptersPositionsAndKnowsTheTablesEdges) {
+    EphemerisFixture fx(2000, 4, 19,
+                        {{{"slunce", "29a50'00"}, {"s_uzel", "10e00R"}},
+                         {{"slunce", "00b49'10"}, {"s_uzel", "09e57R"}},
+                         {{"slunce", "01b48'00"}, {"s_uzel", "09e54R"}}});
+    EphemerisReader reader(fx.cursor().sharedDatabase());
+    const int first = serial_from_ymd(2000, 4, 19);
+    EXPECT_EQ(reader.first_day(), first);
+    EXPECT_EQ(reader.last_day(), first + 2);
+    const auto sun = body_at(reader, PointKey::slunce, Moment{first, 13 * 3600});
+    ASSERT_TRUE(sun);
+    EXPECT_EQ(sun->longitude, compute(fx, PointKey::slunce, "13:00").longitude);
+    EXPECT_EQ(sun->text(), "0° 19'");
+    EXPECT_EQ(sun->signName(), "Býk");
+    // The south node stands opposite with the north node's text and mark.
+    const auto north = body_at(reader, PointKey::s_uzel, Moment{first + 1, 7 * 3600});
+    const auto south = body_at(reader, PointKey::j_uzel, Moment{first + 1, 7 * 3600});
+    ASSERT_TRUE(north && south);
+    EXPECT_DOUBLE_EQ(south->longitude, north->longitude + 180);
+    EXPECT_EQ(south->text(), north->text());
+    EXPECT_EQ(south->signIndex, (north->signIndex + 6) % 12);
+    EXPECT_FALSE(body_at(reader, PointKey::slunce, Moment{first + 3, 3600}));
+    // Before 1:00 on the first day and after 1:00 on the last the table has no second day.
+    struct Case {
+        int day, clock;
+        bool inside;
+    } cases[] = {{first, 3599, false},     {first, 3600, true},      {first + 2, 3600, true},
+                 {first + 2, 3660, false}, {first + 1, 86400, true}, {first + 3, 3600, false}};
+    for (const auto& c : cases)
+        EXPECT_EQ(moment_in_table(reader, Moment{c.day, c.clock}), c.inside)
+            << c.day - first << " " << c.clock;
 }
 
 TEST(DailyMotions, AbsoluteDifferencesAcrossAries) {

@@ -1,1 +1,0 @@
-#include "core/chart_state.h"

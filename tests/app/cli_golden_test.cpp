@@ -1,0 +1,134 @@
+// horalun-cli pinned byte for byte: each call's exit status, standard output, standard error and
+// the text files it writes, against the expected files in tests/app/golden/. After a deliberate
+// change of an output, run this test with HORALUN_UPDATE_GOLDEN=1 to rewrite the expected files,
+// and review the difference before committing it.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct GoldenCase {
+    const char* name;
+    std::vector<std::string> args;  // --data is added
+    bool files = false;             // pin aspekty.txt and uhly_prvku.txt too
+};
+
+void PrintTo(const GoldenCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+const std::vector<std::string> kPlace = {"--lon", "14E25", "--lat", "50N05"};
+
+std::vector<std::string> chart(std::vector<std::string> extra) {
+    std::vector<std::string> a = {"chart", "--date", "24.4.1966", "--time", "9:03"};
+    a.insert(a.end(), kPlace.begin(), kPlace.end());
+    a.insert(a.end(), extra.begin(), extra.end());
+    return a;
+}
+
+const GoldenCase kCases[] = {
+    {"natal", chart({}), true},
+    {"natal_json", chart({"--json"})},
+    {"house_aspects", chart({"--house-aspects"})},
+    {"transit_angles",
+     chart({"--transit", "11.12.2026", "14:00", "14E25", "50N05", "--angles", "ASC,MC,DESC,IC",
+            "--house-aspects"}),
+     true},
+    {"transit_angles_json", chart({"--transit", "11.12.2026", "14:00", "16E36", "49N12", "--angles",
+                                   "ASC,MC,DESC,IC", "--house-aspects", "--fortune", "--json"})},
+    {"partner", chart({"--transit", "3.3.1970", "18:20", "16E36", "49N12", "--partner"})},
+    {"arabic_9", chart({"--arabic", "9", "--house-aspects"})},
+    {"arabic_15_variant_4", chart({"--arabic", "15", "--death-variant", "4", "--json"})},
+    {"fortune_south_node_placidus", chart({"--fortune", "--south-node", "--placidus"})},
+    {"summer_time_birth",
+     {"chart", "--date", "15.7.1985", "--time", "14:30", "--lon", "16E36", "--lat", "49N12",
+      "--json"}},
+    {"night_birth_with_second_chart",
+     {"chart", "--date", "2.1.1990", "--time", "23:40", "--lon", "14E25", "--lat", "50N05",
+      "--transit", "1.6.2000", "12:00", "14E25", "50N05", "--json"}},
+    {"second_chart_off_the_table",
+     chart({"--transit", "1.1.1800", "0:30", "14E25", "50N05", "--transit-summer", "--json"})},
+    {"positions", {"positions", "24.4.1966", "9:03", "--json"}},
+    {"error_bad_date", chart({"--date", "31.2.1966"})},
+    {"error_after_table", {"chart", "--date", "31.12.2200", "--time", "1:01"}},
+    {"error_no_data_file", {"chart", "--data", "/nonexistent/horalun/data.tdb"}},
+};
+
+std::string read_bytes(const fs::path& p) {
+    std::ifstream f(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
+}
+
+std::string quoted(const std::string& s) {
+    std::string out = "'";
+    for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+}
+
+// Runs the command line in `dir` and returns everything it produced as one text.
+std::string run_case(const GoldenCase& c, const fs::path& dir) {
+    std::string cmd = "cd " + quoted(dir.string()) + " && " + quoted(HORALUN_CLI);
+    bool hasData = false;
+    for (const std::string& a : c.args) {
+        cmd += ' ' + quoted(a);
+        hasData = hasData || a == "--data";
+    }
+    if (!hasData) cmd += " --data data.tdb";
+    cmd += " >stdout.txt 2>stderr.txt";
+    const int status = std::system(cmd.c_str());
+    std::ostringstream out;
+    out << "exit " << (WIFEXITED(status) ? WEXITSTATUS(status) : -1) << "\n";
+    out << "--- stdout\n" << read_bytes(dir / "stdout.txt");
+    out << "--- stderr\n" << read_bytes(dir / "stderr.txt");
+    if (c.files)
+        for (const char* f : {"aspekty.txt", "uhly_prvku.txt"})
+            out << "--- " << f << "\n" << read_bytes(dir / f);
+    return out.str();
+}
+
+class CliGolden : public ::testing::TestWithParam<GoldenCase> {};
+
+TEST_P(CliGolden, OutputIsAsPinned) {
+    const GoldenCase& c = GetParam();
+    const fs::path dir =
+        fs::temp_directory_path() / ("horalun_golden_" + std::to_string(::getpid()) + "_" + c.name);
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    fs::copy_file(HORALUN_GENERATED_DATA, dir / "data.tdb");
+    const std::string actual = run_case(c, dir);
+    fs::remove_all(dir);
+
+    const fs::path expectedFile = fs::path(HORALUN_GOLDEN_DIR) / (std::string(c.name) + ".txt");
+    const char* update = std::getenv("HORALUN_UPDATE_GOLDEN");
+    if (update && std::string(update) == "1") {
+        std::ofstream(expectedFile, std::ios::binary) << actual;
+        GTEST_SKIP() << "rewrote " << expectedFile;
+    }
+    ASSERT_TRUE(fs::exists(expectedFile))
+        << expectedFile << " is missing; run with HORALUN_UPDATE_GOLDEN=1 to create it";
+    const std::string expected = read_bytes(expectedFile);
+    if (actual == expected) return;
+    // Name the first line that differs, which says more than two long texts.
+    std::istringstream a(actual), e(expected);
+    std::string la, le;
+    int line = 1;
+    while (std::getline(a, la) && std::getline(e, le) && la == le) ++line;
+    FAIL() << c.name << " differs from " << expectedFile << " at line " << line
+           << "\n  expected: " << le << "\n  actual:   " << la;
+}
+
+INSTANTIATE_TEST_SUITE_P(Calls, CliGolden, ::testing::ValuesIn(kCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
