@@ -1,5 +1,9 @@
-// Cursors over SQLite tables: the order is a vector of row ids (with the index keys beside it
-// for binary search), rows are read in blocks into a cache, writes run in transactions.
+// Cursors over SQLite tables. A cursor holds a window of rows of its order around the current
+// record; it fills the window by keyset queries through the table's index (or its row ids), in
+// blocks that grow while a walk goes on, so a point lookup reads two rows and a long walk reads
+// 256 at a time. Text indexes that SQLite cannot search in Czech order are ordered in memory.
+// Writes run in transactions and bump the file's generation, which tells the other cursors to
+// read their rows again.
 #include "data/table_store.h"
 
 #include <sqlite3.h>
@@ -18,15 +22,24 @@ namespace horalun {
 
 namespace {
 
-// Rows read by one query while stepping through a table, and around a jump.
-constexpr int kBlockRows = 256;
-constexpr int kJumpRows = 8;
-constexpr int kJumpBefore = 1;
+// Rows read by a seek (the record and the one after it), the block a walk from either end of
+// the order starts with, and the most a walk reads at once.
+constexpr int kSeekRows = 2;
+constexpr int kWalkBlock = 64;
+constexpr int kMaxBlock = 256;
+// The window keeps the block being read and the one before it.
+constexpr int kMaxWindow = 2 * kMaxBlock + 2;
 // Date and time keys closer than this (about 9 ms) are the same key.
 constexpr double kTimeKeyTolerance = 1e-7;
 constexpr double kNullKey = -std::numeric_limits<double>::infinity();
 // All cursors live on the one window thread, so SQLite need not lock around every call.
 constexpr int kOpenFlags = SQLITE_OPEN_NOMUTEX;
+
+int compare_czech(void*, int n1, const void* p1, int n2, const void* p2) {
+    const std::string a = collation_key(std::string_view(static_cast<const char*>(p1), size_t(n1)));
+    const std::string b = collation_key(std::string_view(static_cast<const char*>(p2), size_t(n2)));
+    return a.compare(b);
+}
 
 std::string in_quotes(std::string_view s) {
     return "„" + std::string(s) + "“";
@@ -115,10 +128,10 @@ std::string time_text(double serial) {
     return format_time_text(double(secs) / 86400.0);
 }
 
-std::string date_text(double serial) {
+std::string date_text(double serial, const TextFormat& format) {
     const long long secs = rounded_seconds(serial);
     const long long day = secs >= 0 ? secs / 86400 : -((-secs + 86399) / 86400);
-    return format_date_text(int(day));
+    return format_date_text(int(day), format);
 }
 
 // A serial number far outside the calendar would overflow the date functions.
@@ -238,6 +251,10 @@ std::string sql_identifier(std::string_view name) {
     return out + "\"";
 }
 
+void register_czech_collation(sqlite3* db) {
+    sqlite3_create_collation_v2(db, kCzechCollation, SQLITE_UTF8, nullptr, compare_czech, nullptr);
+}
+
 struct Database::SharedOrder {
     unsigned long long generation = 0;
     bool textKeys = false;
@@ -282,11 +299,26 @@ std::shared_ptr<Database> Database::open(const std::string& path) {
     if (rc == SQLITE_NOTADB) throw TableError(prefix + "soubor není databáze.");
     if (rc != SQLITE_OK) throw TableError(prefix + sqlite_reason(db->db_) + ".");
     db->writable_ = sqlite3_db_readonly(db->db_, "main") == 0;
+    register_czech_collation(db->db_);
     return db;
 }
 
 Database::~Database() {
+    for (auto& [sql, stmt] : statements_) sqlite3_finalize(stmt);
     sqlite3_close_v2(db_);
+}
+
+sqlite3_stmt* Database::statement(const std::string& sql, const std::string& table) {
+    const auto it = statements_.find(sql);
+    if (it != statements_.end()) return it->second;
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v3(db_, sql.c_str(), int(sql.size()), SQLITE_PREPARE_PERSISTENT, &stmt,
+                           nullptr) != SQLITE_OK) {
+        sqlite3_finalize(stmt);
+        throw_sql(db_, table);
+    }
+    statements_.emplace(sql, stmt);
+    return stmt;
 }
 
 bool Database::hasTable(std::string_view table) const {
@@ -332,28 +364,158 @@ struct detail::StoreCell {
 
 using Cell = detail::StoreCell;
 
+using Cell = detail::StoreCell;
+
 struct IndexInfo {
     std::string name;
     int field = -1;
+    std::string collation;  // of the key field
+    // One ascending key field over every row: SQLite walks it in (key, rowid) order.
+    bool seekable = false;
+};
+
+// A run of consecutive records of the cursor's order, kept in a ring so that a walk appends at
+// one end and drops at the other without moving rows. Row slots keep their cells between uses,
+// so reading into them allocates nothing for short texts.
+class Cursor::RowWindow {
+  public:
+    void setup(size_t fieldCount) {
+        nf_ = fieldCount;
+        cap_ = 0;
+        cells_.clear();
+        ids_.clear();
+        clear();
+    }
+    void clear() {
+        head_ = size_ = 0;
+        cur = -1;
+        base = -1;
+        atStart = atEnd = false;
+    }
+    int size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    long long id(int i) const { return ids_[slot(i)]; }
+    Cell* row(int i) { return &cells_[slot(i) * nf_]; }
+    const Cell* row(int i) const { return &cells_[slot(i) * nf_]; }
+
+    // A slot for a row after the last one (before the first one); a full window drops the row at
+    // the other end.
+    Cell* push_back(long long rowid) {
+        if (size_t(size_) == cap_ && !grow()) {
+            head_ = (head_ + 1) % cap_;
+            --size_;
+            if (cur >= 0) --cur;
+            atStart = false;
+            if (base >= 0) ++base;
+        }
+        const size_t s = slot(size_++);
+        ids_[s] = rowid;
+        return &cells_[s * nf_];
+    }
+    Cell* push_front(long long rowid) {
+        if (size_t(size_) == cap_ && !grow()) {
+            --size_;
+            atEnd = false;
+        }
+        head_ = (head_ + cap_ - 1) % cap_;
+        ++size_;
+        if (cur >= 0) ++cur;
+        if (base > 0) --base;
+        ids_[head_] = rowid;
+        return &cells_[head_ * nf_];
+    }
+
+    // Whether `count` more rows at the back (front) leave the current row in the window.
+    bool keeps_current(int count, bool back) const {
+        const int overflow = size_ + count - kMaxWindow;
+        return overflow <= 0 || cur < 0 || (back ? cur >= overflow : cur < size_ - overflow);
+    }
+
+    int cur = -1;                       // the current record, -1 when there is none
+    long long base = -1;                // position of row 0 in the order, -1 when not known
+    bool atStart = false;               // row 0 is the first record of the order
+    bool atEnd = false;                 // the last row is the last record of the order
+    unsigned long long generation = 0;  // of the file when the rows were read
+
+  private:
+    size_t slot(int i) const { return (head_ + size_t(i)) % cap_; }
+    bool grow() {
+        if (cap_ >= size_t(kMaxWindow)) return false;
+        const size_t cap = std::min(size_t(kMaxWindow), std::max<size_t>(4, cap_ * 2));
+        std::vector<Cell> cells(cap * nf_);
+        std::vector<long long> ids(cap);
+        for (int i = 0; i < size_; ++i) {
+            ids[size_t(i)] = ids_[slot(i)];
+            std::move(row(i), row(i) + nf_, cells.begin() + ptrdiff_t(size_t(i) * nf_));
+        }
+        cells_.swap(cells);
+        ids_.swap(ids);
+        cap_ = cap;
+        head_ = 0;
+        return true;
+    }
+
+    size_t nf_ = 0;
+    size_t cap_ = 0;
+    size_t head_ = 0;
+    int size_ = 0;
+    std::vector<Cell> cells_;
+    std::vector<long long> ids_;
+};
+
+// The statements a cursor runs; ?1 is the row limit, ?2 the offset, ?3 the key, ?4 the row id.
+enum class Cursor::Query : int {
+    First,       // from the first record on
+    Last,        // from the last record back
+    After,       // the records after (key, rowid)
+    Before,      // the records before (key, rowid), nearest first
+    AfterNull,   // after a record without a key, among those without a key
+    FirstKeyed,  // the first records with a key
+    BeforeNull,  // before a record without a key
+    LastNull,    // the last records without a key, nearest first
+    Seek,        // from the first key not below ?3
+    Row,         // one record by row id
+    Count,       // the number of records
+    Rank,        // the number of records before (key, rowid)
+    RankNull,    // the number of records before a record without a key
+    HasText,     // whether a number key field holds any text
+    ByIds,       // rows by up to kMaxBlock row ids (order in memory)
+    ByRange,     // rows by a range of row ids (order in memory)
+    Keys,        // every row id with its key (order in memory)
+};
+
+struct Cursor::SearchKey {
+    bool ok = false;
+    std::string_view text;  // as given, bound for an SQL search on a text key
+    std::string collated;   // collation key, for text keys
+    double number = 0;      // for number, date and boolean keys
+    double tolerance = 0;
 };
 
 struct Cursor::Impl {
     std::vector<IndexInfo> indexes;
     int keyField = -1;
     bool textKeys = false;
-    std::vector<double> numKeys;       // parallel to order_ for number, date and boolean keys
-    std::vector<std::string> strKeys;  // parallel to order_ for text keys (collation keys)
-    // Generation of the file when the order was read; -1 when it must be read again.
-    long long orderGeneration = -1;
+    // The order is a vector of row ids read and sorted here, not a walk through an index.
+    bool inMemory = false;
+    std::string keyExpr;       // the key field with the index's collation, as the queries use it
+    std::string keyCollation;  // " COLLATE x" of the index
+    sqlite3_stmt* queries[int(Query::Keys) + 1] = {};
 
-    // Block cache: rows cacheStart .. cacheStart + cacheCount - 1 of the order.
-    std::vector<Cell> cells;
-    int cacheStart = 0;
-    int cacheCount = 0;
-    unsigned long long cacheGeneration = 0;
-    std::vector<std::pair<long long, int>> slotOf;  // row id -> cache slot, sorted
-    Statement blockByIds;
-    Statement blockByRange;
+    RowWindow win;
+    RowWindow spare;                   // a seek reads into it and swaps it in when the cursor moves
+    int forwardBlock = 2 * kSeekRows;  // rows the next read on in either direction asks for
+    int backwardBlock = 2 * kSeekRows;
+    long long count = 0;
+    unsigned long long countGeneration = 0;
+    bool countKnown = false;
+
+    // Order in memory: row ids with their keys beside them for binary search.
+    std::vector<long long> order;
+    std::vector<double> numKeys;                    // number, date and boolean keys
+    std::vector<std::string> strKeys;               // collation keys of text keys
+    long long orderGeneration = -1;                 // of the file when the order was read
+    std::vector<std::pair<long long, int>> slotOf;  // row id -> window row while filling
 
     // Pending values in Edit and Insert state.
     std::vector<Cell> pending;
@@ -362,18 +524,7 @@ struct Cursor::Impl {
 
     std::vector<Cell> nullRow;
 
-    // The block read before the current one, kept so that going back and forth between two
-    // places (a day and the days after it) reads nothing again.
-    std::vector<Cell> cells2;
-    int cacheStart2 = 0;
-    int cacheCount2 = 0;
-
-    void invalidate() { cacheCount = cacheCount2 = 0; }
-    void swap_blocks() {
-        std::swap(cells, cells2);
-        std::swap(cacheStart, cacheStart2);
-        std::swap(cacheCount, cacheCount2);
-    }
+    void reset_blocks() { forwardBlock = backwardBlock = 2 * kSeekRows; }
 };
 
 namespace {
@@ -404,19 +555,21 @@ double numeric_key(const Cell& c, FieldType type) {
 }
 
 void read_column(sqlite3_stmt* stmt, int col, Cell& c) {
-    switch (sqlite3_column_type(stmt, col)) {
+    // Through the value: one call per column less than sqlite3_column_text and its checks.
+    sqlite3_value* v = sqlite3_column_value(stmt, col);
+    switch (sqlite3_value_type(v)) {
         case SQLITE_INTEGER:
-            c.set_int(sqlite3_column_int64(stmt, col));
+            c.set_int(sqlite3_value_int64(v));
             break;
         case SQLITE_FLOAT:
-            c.set_real(sqlite3_column_double(stmt, col));
+            c.set_real(sqlite3_value_double(v));
             break;
         case SQLITE_NULL:
             c.set_null();
             break;
         default: {
-            const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt, col));
-            c.set_text(std::string_view(p ? p : "", size_t(sqlite3_column_bytes(stmt, col))));
+            const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
+            c.set_text(std::string_view(p ? p : "", size_t(sqlite3_value_bytes(v))));
         }
     }
 }
@@ -456,88 +609,278 @@ Cursor::~Cursor() = default;
 
 namespace {
 
-std::vector<FieldInfo> read_fields(sqlite3* db, const std::string& table) {
-    Statement st(db, "PRAGMA table_info(" + sql_identifier(table) + ")", table);
+void bind_text(sqlite3_stmt* stmt, int param, std::string_view text) {
+    sqlite3_bind_text(stmt, param, text.data(), int(text.size()), SQLITE_TRANSIENT);
+}
+
+const char* column_text(sqlite3_stmt* stmt, int col) {
+    return reinterpret_cast<const char*>(sqlite3_column_text(stmt, col));
+}
+
+std::vector<FieldInfo> read_fields(Database& db, const std::string& table) {
+    sqlite3_stmt* st = db.statement("SELECT name, type FROM pragma_table_info(?1)", table);
+    ResetOnExit reset{st};
+    bind_text(st, 1, table);
     std::vector<FieldInfo> fields;
-    while (sqlite3_step(st.get()) == SQLITE_ROW) {
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
         FieldInfo f;
-        const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 1));
-        const auto* type = reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 2));
+        const char* name = column_text(st, 0);
+        const char* type = column_text(st, 1);
         f.name = name ? name : "";
         f.type = field_type_from_declared(type ? type : "", &f.size);
         fields.push_back(std::move(f));
     }
+    if (rc != SQLITE_DONE) throw_sql(db.handle(), table);
     return fields;
 }
+
+// The table's named indexes with their key field and collation.
+std::vector<IndexInfo> read_indexes(Database& db, const std::string& table,
+                                    const std::vector<FieldInfo>& fields) {
+    sqlite3_stmt* st = db.statement(
+        "SELECT il.name, il.partial, x.name, x.desc, x.coll FROM pragma_index_list(?1) AS il "
+        "JOIN pragma_index_xinfo(il.name) AS x WHERE x.key ORDER BY il.seq, x.seqno",
+        table);
+    ResetOnExit reset{st};
+    bind_text(st, 1, table);
+    struct Listed {
+        std::string name;
+        IndexInfo info;
+        int keys = 0;
+        bool usable = true;
+    };
+    std::vector<Listed> listed;
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        const char* name = column_text(st, 0);
+        if (!name) continue;
+        if (listed.empty() || listed.back().name != name) {
+            Listed ix;
+            ix.name = name;
+            const char* column = column_text(st, 2);
+            const char* collation = column_text(st, 4);
+            ix.info.name = name;
+            ix.info.collation = collation ? collation : "";
+            ix.info.seekable = sqlite3_column_int(st, 1) == 0 && sqlite3_column_int(st, 3) == 0;
+            ix.usable = column != nullptr;  // an expression index has no key field
+            for (size_t f = 0; column && f < fields.size(); ++f)
+                if (ix.info.field < 0 && equal_ignoring_case(fields[f].name, column))
+                    ix.info.field = int(f);
+            listed.push_back(std::move(ix));
+        }
+        ++listed.back().keys;
+    }
+    if (rc != SQLITE_DONE) throw_sql(db.handle(), table);
+    std::vector<IndexInfo> indexes;
+    for (auto& ix : listed) {
+        if (!ix.usable || ix.info.field < 0) continue;
+        // Only one ascending key over every row lets SQLite walk it in (key, rowid) order.
+        ix.info.seekable = ix.info.seekable && ix.keys == 1;
+        indexes.push_back(std::move(ix.info));
+    }
+    return indexes;
+}
+
+// Holds one read lock over several queries, so that SQLite checks the file once, not per query.
+// Nothing that may write runs inside it.
+class ReadBurst {
+  public:
+    ReadBurst(Database& db, const std::string& table)
+        : db_(db), table_(table), own_(sqlite3_get_autocommit(db.handle()) != 0) {
+        if (own_) run("BEGIN");
+    }
+    ~ReadBurst() {
+        if (!own_) return;
+        try {
+            run("COMMIT");
+        } catch (const TableError&) {
+            sqlite3_exec(db_.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+        }
+    }
+    ReadBurst(const ReadBurst&) = delete;
+    ReadBurst& operator=(const ReadBurst&) = delete;
+
+  private:
+    void run(const char* sql) {
+        sqlite3_stmt* st = db_.statement(sql, table_);
+        ResetOnExit reset{st};
+        if (sqlite3_step(st) != SQLITE_DONE) throw_sql(db_.handle(), table_);
+    }
+    Database& db_;
+    const std::string& table_;
+    bool own_;
+};
 
 }  // namespace
 
 void Cursor::open() {
     if (isOpen()) return;
-    sqlite3* h = db_->handle();
-    if (!db_->hasTable(table_))
-        throw TableError("Tabulka " + in_quotes(table_) + " v databázovém souboru " +
-                         in_quotes(db_->path()) + " neexistuje.");
-    auto fields = read_fields(h, table_);
-    if (fields.empty())
-        throw TableError("Tabulka " + in_quotes(table_) + " v databázovém souboru " +
-                         in_quotes(db_->path()) + " nemá žádná pole.");
-
     Impl& m = *impl_;
-    m.indexes.clear();
     {
-        Statement list(h, "PRAGMA index_list(" + sql_identifier(table_) + ")", table_);
-        std::vector<std::string> names;
-        while (sqlite3_step(list.get()) == SQLITE_ROW) {
-            const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(list.get(), 1));
-            if (name) names.emplace_back(name);
+        ReadBurst burst(*db_, table_);
+        auto fields = read_fields(*db_, table_);
+        if (fields.empty()) {
+            if (!db_->hasTable(table_))
+                throw TableError("Tabulka " + in_quotes(table_) + " v databázovém souboru " +
+                                 in_quotes(db_->path()) + " neexistuje.");
+            throw TableError("Tabulka " + in_quotes(table_) + " v databázovém souboru " +
+                             in_quotes(db_->path()) + " nemá žádná pole.");
         }
-        for (const auto& name : names) {
-            Statement info(h, "PRAGMA index_info(" + sql_identifier(name) + ")", table_);
-            if (sqlite3_step(info.get()) != SQLITE_ROW) continue;
-            const auto* col = reinterpret_cast<const char*>(sqlite3_column_text(info.get(), 2));
-            if (!col) continue;  // an expression index has no key field
-            for (size_t f = 0; f < fields.size(); ++f)
-                if (equal_ignoring_case(fields[f].name, col)) m.indexes.push_back({name, int(f)});
-        }
+        m.indexes = read_indexes(*db_, table_, fields);
+        fields_ = std::move(fields);
+        m.win.setup(fields_.size());
+        m.spare.setup(fields_.size());
+        m.nullRow.assign(fields_.size(), Cell{});
+        activeIndex_.clear();
+        indexField_.clear();
+        m.keyField = -1;
+        configure_order();
+        fetch_edge(m.win, false, 0, kSeekRows);
     }
-
-    fields_ = std::move(fields);
-    std::string columns = "rowid";
-    for (const auto& f : fields_) columns += ", " + sql_identifier(f.name);
-    const std::string from = " FROM " + sql_identifier(table_) + " WHERE rowid ";
-    std::string ids = "IN (";
-    for (int k = 1; k <= kBlockRows; ++k) ids += (k > 1 ? ",?" : "?") + std::to_string(k);
-    ids += ")";
-    m.blockByIds = Statement(h, "SELECT " + columns + from + ids, table_);
-    m.blockByRange =
-        Statement(h, "SELECT " + columns + from + "BETWEEN ?1 AND ?2 ORDER BY rowid", table_);
-    m.cells.assign(size_t(kBlockRows) * fields_.size(), Cell{});
-    m.cells2.assign(size_t(kBlockRows) * fields_.size(), Cell{});
-    m.nullRow.assign(fields_.size(), Cell{});
-    m.invalidate();
-
     state_ = State::Browse;
-    activeIndex_.clear();
-    indexField_.clear();
-    m.keyField = -1;
-    load_order();
     first();
 }
 
 void Cursor::close() {
     if (!isOpen()) return;
-    impl_->pending.clear();
-    impl_->modified.clear();
-    order_.clear();
-    impl_->numKeys.clear();
-    impl_->strKeys.clear();
-    impl_->invalidate();
-    pos_ = -1;
+    Impl& m = *impl_;
+    m.pending.clear();
+    m.modified.clear();
+    m.order.clear();
+    m.numKeys.clear();
+    m.strKeys.clear();
+    m.win.clear();
+    m.spare.clear();
     eof_ = bof_ = true;
     state_ = State::Inactive;
 }
 
+// ---------------------------------------------------------------------------------------------
+// Order and index selection
+
+void Cursor::configure_order() {
+    Impl& m = *impl_;
+    std::fill(std::begin(m.queries), std::end(m.queries), nullptr);
+    m.win.clear();
+    m.spare.clear();
+    m.countKnown = false;
+    m.order.clear();
+    m.numKeys.clear();
+    m.strKeys.clear();
+    m.inMemory = false;
+    m.textKeys = false;
+    m.keyExpr.clear();
+    m.keyCollation.clear();
+    if (m.keyField < 0) return;
+
+    const IndexInfo* ix = nullptr;
+    for (const auto& i : m.indexes)
+        if (i.name == activeIndex_) ix = &i;
+    m.textKeys = is_text_type(fields_[size_t(m.keyField)].type);
+    // SQLite's order of a text index is Czech only under our collation; numbers compare alike
+    // under any collation, as long as the field holds no text (texts sort after all numbers).
+    if (!ix || !ix->seekable ||
+        (m.textKeys && !equal_ignoring_case(ix->collation, kCzechCollation)))
+        m.inMemory = true;
+    else {
+        if (!ix->collation.empty()) m.keyCollation = " COLLATE " + sql_identifier(ix->collation);
+        m.keyExpr = sql_identifier(fields_[size_t(m.keyField)].name) + m.keyCollation;
+        if (!m.textKeys) {
+            try {
+                sqlite3_stmt* st = query(Query::HasText);
+                ResetOnExit reset{st};
+                const int rc = sqlite3_step(st);
+                if (rc == SQLITE_ROW) m.inMemory = true;
+                if (rc != SQLITE_ROW && rc != SQLITE_DONE) throw_sql(db_->handle(), table_);
+            } catch (const TableError&) {
+                m.inMemory = true;  // a collation this program does not know
+            }
+        }
+    }
+    if (m.inMemory) {
+        m.keyExpr.clear();
+        m.keyCollation.clear();
+        std::fill(std::begin(m.queries), std::end(m.queries), nullptr);
+        load_order();
+    }
+}
+
+sqlite3_stmt* Cursor::query(Query q) const {
+    sqlite3_stmt*& st = impl_->queries[int(q)];
+    if (!st) st = db_->statement(query_sql(q), table_);
+    return st;
+}
+
+std::string Cursor::query_sql(Query q) const {
+    const Impl& m = *impl_;
+    std::string cols = "rowid";
+    for (const auto& f : fields_) cols += ", " + sql_identifier(f.name);
+    const std::string from = " FROM " + sql_identifier(table_);
+    const std::string select = "SELECT " + cols + from;
+    const std::string& k = m.keyExpr;
+    const bool keyed = !k.empty();
+    const std::string asc = keyed ? " ORDER BY " + k + ", rowid" : " ORDER BY rowid";
+    const std::string desc =
+        keyed ? " ORDER BY " + k + " DESC, rowid DESC" : " ORDER BY rowid DESC";
+    const std::string limit = " LIMIT ?1";
+    switch (q) {
+        case Query::First:
+            return select + asc + limit + " OFFSET ?2";
+        case Query::Last:
+            return select + desc + limit + " OFFSET ?2";
+        case Query::After:
+        case Query::Before: {
+            const bool after = q == Query::After;
+            if (!keyed)
+                return select + " WHERE rowid " + (after ? ">" : "<") + " ?4" +
+                       (after ? asc : desc) + limit;
+            // Two seeks merged in index order: the rest of the equal keys, then the keys beyond.
+            // (A row value (key, rowid) > (?, ?) would make SQLite scan from the start, and
+            // key >= ? AND (key > ? OR rowid > ?) would step through every equal key.)
+            const std::string column = std::to_string(m.keyField + 2);
+            const std::string dir = after ? "" : " DESC";
+            return select + " WHERE " + k + " = ?3 AND rowid " + (after ? ">" : "<") +
+                   " ?4 UNION ALL " + select + " WHERE " + k + (after ? " > ?3" : " < ?3") +
+                   " ORDER BY " + column + m.keyCollation + dir + ", 1" + dir + limit;
+        }
+        case Query::AfterNull:
+            return select + " WHERE " + k + " IS NULL AND rowid > ?4" + asc + limit;
+        case Query::FirstKeyed:
+            return select + " WHERE " + k + " IS NOT NULL" + asc + limit;
+        case Query::BeforeNull:
+            return select + " WHERE " + k + " IS NULL AND rowid < ?4" + desc + limit;
+        case Query::LastNull:
+            return select + " WHERE " + k + " IS NULL" + desc + limit;
+        case Query::Seek:
+            return select + " WHERE " + k + " >= ?3" + asc + limit;
+        case Query::Row:
+            return select + " WHERE rowid = ?4";
+        case Query::Count:
+            return "SELECT count(*)" + from;
+        case Query::Rank:
+            return keyed ? "SELECT (SELECT count(*)" + from + " WHERE " + k +
+                               " IS NULL) + (SELECT count(*)" + from + " WHERE " + k +
+                               " < ?3) + (SELECT count(*)" + from + " WHERE " + k +
+                               " = ?3 AND rowid < ?4)"
+                         : "SELECT count(*)" + from + " WHERE rowid < ?4";
+        case Query::RankNull:
+            return "SELECT count(*)" + from + " WHERE " + k + " IS NULL AND rowid < ?4";
+        case Query::HasText:
+            return "SELECT 1" + from + " WHERE " + k + " >= '' LIMIT 1";
+        case Query::ByIds: {
+            std::string ids = " WHERE rowid IN (";
+            for (int i = 1; i <= kMaxBlock; ++i) ids += (i > 1 ? ",?" : "?") + std::to_string(i);
+            return select + ids + ")";
+        }
+        case Query::ByRange:
+            return select + " WHERE rowid BETWEEN ?1 AND ?2 ORDER BY rowid";
+        case Query::Keys:
+            // Without ORDER BY SQLite may read a covering index, much smaller than the table.
+            return "SELECT rowid, " + sql_identifier(fields_[size_t(m.keyField)].name) + from;
+    }
+    return {};
+}
 int Cursor::fieldIndex(std::string_view name) const {
     for (size_t f = 0; f < fields_.size(); ++f)
         if (ascii_iequal(fields_[f].name, name)) return int(f);
@@ -570,82 +913,89 @@ void Cursor::setReadOnly(bool readOnly) {
     readOnly_ = readOnly;
 }
 
-// ---------------------------------------------------------------------------------------------
-// Order and index selection
+namespace {
 
+// A stored key of a text field as text (a number in a text field reads as its text form).
+std::string key_text(const Cell& c) {
+    switch (c.kind) {
+        case Cell::Text:
+            return c.s;
+        case Cell::Int:
+            return std::to_string(c.i);
+        case Cell::Real:
+            return format_float_text(c.d);
+        case Cell::Null:
+            break;
+    }
+    return {};
+}
+
+// Binds a key for a query that may read it again while stepping, so SQLite keeps its own copy.
+void bind_key(sqlite3_stmt* stmt, int param, const Cell& c) {
+    if (c.kind == Cell::Text)
+        sqlite3_bind_text(stmt, param, c.s.data(), int(c.s.size()), SQLITE_TRANSIENT);
+    else
+        bind_cell(stmt, param, c);
+}
+
+}  // namespace
+
+// The order in memory: every row id with its key, sorted by key and then row id.
 void Cursor::load_order() {
     Impl& m = *impl_;
     sqlite3* h = db_->handle();
     m.orderGeneration = static_cast<long long>(db_->generation());
-    order_.clear();
+    m.order.clear();
     m.numKeys.clear();
     m.strKeys.clear();
-    m.invalidate();
-    if (m.keyField < 0) {
-        // Any index holds every row id and is smaller than the table, so read without ORDER BY.
-        Statement st(h, "SELECT rowid FROM " + sql_identifier(table_), table_);
-        int rc;
-        while ((rc = sqlite3_step(st.get())) == SQLITE_ROW)
-            order_.push_back(sqlite3_column_int64(st.get(), 0));
-        if (rc != SQLITE_DONE) throw_sql(h, table_);
-        if (!std::is_sorted(order_.begin(), order_.end())) std::sort(order_.begin(), order_.end());
-        return;
-    }
+    m.win.clear();
+    m.spare.clear();
     const FieldInfo& key = fields_[size_t(m.keyField)];
-    m.textKeys = is_text_type(key.type);
     const std::string sharedKey = table_ + '\x1f' + key.name;
     if (const auto shared = db_->shared_order(sharedKey)) {
-        order_ = shared->order;
+        m.order = shared->order;
         m.numKeys = shared->numKeys;
         m.strKeys = shared->strKeys;
         return;
     }
-    // Without ORDER BY SQLite may read a covering index, which is much smaller than the table.
-    Statement st(h, "SELECT rowid, " + sql_identifier(key.name) + " FROM " + sql_identifier(table_),
-                 table_);
+    sqlite3_stmt* st = query(Query::Keys);
+    ResetOnExit reset{st};
     std::vector<std::pair<double, long long>> nums;
     std::vector<std::pair<std::string, long long>> strs;
     Cell c;
     int rc;
-    while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
-        const long long id = sqlite3_column_int64(st.get(), 0);
-        read_column(st.get(), 1, c);
-        if (!m.textKeys) {
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        const long long id = sqlite3_column_int64(st, 0);
+        read_column(st, 1, c);
+        if (m.textKeys)
+            strs.emplace_back(collation_key(key_text(c)), id);
+        else
             nums.emplace_back(numeric_key(c, key.type), id);
-        } else if (c.kind == Cell::Text) {
-            strs.emplace_back(collation_key(c.s), id);
-        } else if (c.kind == Cell::Null) {
-            strs.emplace_back(std::string(), id);
-        } else {
-            strs.emplace_back(
-                collation_key(c.kind == Cell::Int ? std::to_string(c.i) : format_float_text(c.d)),
-                id);
-        }
     }
     if (rc != SQLITE_DONE) throw_sql(h, table_);
 
     // Equal keys keep row id order.
     if (m.textKeys) {
         std::sort(strs.begin(), strs.end());
-        order_.reserve(strs.size());
+        m.order.reserve(strs.size());
         m.strKeys.reserve(strs.size());
         for (auto& [k, id] : strs) {
-            order_.push_back(id);
+            m.order.push_back(id);
             m.strKeys.push_back(std::move(k));
         }
     } else {
         std::sort(nums.begin(), nums.end());
-        order_.reserve(nums.size());
+        m.order.reserve(nums.size());
         m.numKeys.reserve(nums.size());
         for (const auto& [k, id] : nums) {
-            order_.push_back(id);
+            m.order.push_back(id);
             m.numKeys.push_back(k);
         }
     }
     auto shared = std::make_shared<Database::SharedOrder>();
     shared->generation = db_->generation();
     shared->textKeys = m.textKeys;
-    shared->order = order_;
+    shared->order = m.order;
     shared->numKeys = m.numKeys;
     shared->strKeys = m.strKeys;
     db_->store_order(sharedKey, std::move(shared));
@@ -667,7 +1017,7 @@ void Cursor::selectIndex(std::string_view indexName) {
             throw TableError("Index " + in_quotes(indexName) + " v tabulce " + in_quotes(table_) +
                              " neexistuje.");
         if (m.keyField == found->field && activeIndex_ == found->name &&
-            m.orderGeneration == static_cast<long long>(db_->generation())) {
+            (!m.inMemory || m.orderGeneration == static_cast<long long>(db_->generation()))) {
             // Selecting the active index again only goes to the first record.
             first();
             return;
@@ -676,25 +1026,268 @@ void Cursor::selectIndex(std::string_view indexName) {
         activeIndex_ = found->name;
         indexField_ = fields_[size_t(found->field)].name;
     }
-    load_order();
+    {
+        ReadBurst burst(*db_, table_);
+        configure_order();
+        fetch_edge(m.win, false, 0, kSeekRows);
+    }
     first();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Reading rows into the window
+
+int Cursor::read_rows(sqlite3_stmt* stmt, RowWindow& w, bool front) const {
+    ResetOnExit reset{stmt};
+    const int nf = int(fields_.size());
+    int got = 0;
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        const long long id = sqlite3_column_int64(stmt, 0);
+        Cell* row = front ? w.push_front(id) : w.push_back(id);
+        for (int f = 0; f < nf; ++f) read_column(stmt, f + 1, row[f]);
+        ++got;
+    }
+    if (rc != SQLITE_DONE) throw_sql(db_->handle(), table_);
+    return got;
+}
+
+// Fills the window afresh with `count` records from position `offset` on, or with the `count`
+// records that end `offset` records before the last one.
+void Cursor::fetch_edge(RowWindow& w, bool fromEnd, long long offset, int count) const {
+    const Impl& m = *impl_;
+    w.clear();
+    w.generation = db_->generation();
+    if (m.inMemory) {
+        const long long n = static_cast<long long>(m.order.size());
+        const long long start = std::max(0LL, fromEnd ? n - offset - count : offset);
+        const long long end = std::min(n, fromEnd ? n - offset : offset + count);
+        w.base = start;
+        if (end > start) load_positions(w, start, int(end - start), false);
+        w.atStart = start == 0;
+        w.atEnd = end >= n;
+        return;
+    }
+    sqlite3_stmt* st = query(fromEnd ? Query::Last : Query::First);
+    sqlite3_bind_int(st, 1, count);
+    sqlite3_bind_int64(st, 2, offset);
+    if (!fromEnd) w.base = offset;
+    const int got = read_rows(st, w, fromEnd);
+    (fromEnd ? w.atEnd : w.atStart) = offset == 0;
+    (fromEnd ? w.atStart : w.atEnd) = got < count;
+    if (w.atStart) w.base = 0;
+}
+
+// Reads up to `count` records after (before) the record (key, rowid) into the back (front) of
+// the window; the order puts records without a key first, by row id.
+int Cursor::fetch_adjacent(RowWindow& w, bool forward, long long rowid, const Cell* key,
+                           int count) const {
+    const Impl& m = *impl_;
+    const Cell anchor = key ? *key : Cell{};  // the window may move its cells while reading
+    auto run = [&](Query q, int limit, bool withKey) {
+        sqlite3_stmt* st = query(q);
+        sqlite3_bind_int(st, 1, limit);
+        if (withKey) bind_key(st, 3, anchor);
+        if (sqlite3_bind_parameter_count(st) >= 4) sqlite3_bind_int64(st, 4, rowid);
+        return read_rows(st, w, !forward);
+    };
+    if (m.keyExpr.empty()) return run(forward ? Query::After : Query::Before, count, false);
+    if (anchor.kind == Cell::Null) {
+        if (!forward) return run(Query::BeforeNull, count, false);
+        int got = run(Query::AfterNull, count, false);
+        if (got < count) got += run(Query::FirstKeyed, count - got, false);
+        return got;
+    }
+    if (forward) return run(Query::After, count, true);
+    int got = run(Query::Before, count, true);
+    if (got < count) got += run(Query::LastNull, count - got, false);
+    return got;
+}
+
+// Reads up to `count` records beyond the window's last (first) row into the window.
+int Cursor::extend(RowWindow& w, bool forward, int count) const {
+    const Impl& m = *impl_;
+    if (w.empty() || (forward ? w.atEnd : w.atStart)) return 0;
+    count = std::min(count, kMaxBlock);
+    if (m.inMemory) {
+        const long long n = static_cast<long long>(m.order.size());
+        const long long start = forward ? w.base + w.size() : std::max(0LL, w.base - count);
+        const long long end = forward ? std::min(n, start + count) : w.base;
+        if (end > start) load_positions(w, start, int(end - start), !forward);
+        (forward ? w.atEnd : w.atStart) = forward ? end >= n : start == 0;
+        return int(std::max(0LL, end - start));
+    }
+    const int edge = forward ? w.size() - 1 : 0;
+    const Cell* key = m.keyField >= 0 ? &w.row(edge)[m.keyField] : nullptr;
+    const int got = fetch_adjacent(w, forward, w.id(edge), key, count);
+    if (got < count) (forward ? w.atEnd : w.atStart) = true;
+    if (w.atStart) w.base = 0;
+    return got;
+}
+
+// Reads on beyond the window in the direction of a walk, in blocks that grow while it goes on.
+int Cursor::read_on(bool forward) {
+    Impl& m = *impl_;
+    int& block = forward ? m.forwardBlock : m.backwardBlock;
+    if (!m.win.keeps_current(std::min(block, kMaxBlock), forward)) return 0;
+    const int got = extend(m.win, forward, block);
+    block = std::min(4 * block, kMaxBlock);
+    (forward ? m.backwardBlock : m.forwardBlock) = 2 * kSeekRows;
+    return got;
+}
+
+// Fills the window with the one record `rowid`; false when it does not exist (any more).
+bool Cursor::fetch_row(RowWindow& w, long long rowid) const {
+    const Impl& m = *impl_;
+    w.clear();
+    w.generation = db_->generation();
+    if (m.inMemory) {
+        const auto it = std::find(m.order.begin(), m.order.end(), rowid);
+        if (it == m.order.end()) return false;
+        fetch_edge(w, false, it - m.order.begin(), 1);
+        return true;
+    }
+    sqlite3_stmt* st = query(Query::Row);
+    sqlite3_bind_int64(st, 4, rowid);
+    return read_rows(st, w, false) > 0;
+}
+
+// Rows of the order in memory by position: slots first, then one query by row ids fills them;
+// a row deleted since the order was read stays empty.
+void Cursor::load_positions(RowWindow& w, long long start, int count, bool front) const {
+    Impl& m = *impl_;
+    const size_t nf = fields_.size();
+    const long long* ids = m.order.data() + start;
+    if (front)
+        for (int r = count - 1; r >= 0; --r) {
+            Cell* row = w.push_front(ids[r]);
+            for (size_t f = 0; f < nf; ++f) row[f].set_null();
+        }
+    else
+        for (int r = 0; r < count; ++r) {
+            Cell* row = w.push_back(ids[r]);
+            for (size_t f = 0; f < nf; ++f) row[f].set_null();
+        }
+    const int first = front ? 0 : w.size() - count;
+
+    bool consecutive = true;
+    for (int r = 1; r < count && consecutive; ++r) consecutive = ids[r] == ids[0] + r;
+    sqlite3_stmt* st = nullptr;
+    if (consecutive) {
+        st = query(Query::ByRange);
+        sqlite3_bind_int64(st, 1, ids[0]);
+        sqlite3_bind_int64(st, 2, ids[0] + count - 1);
+    } else {
+        st = query(Query::ByIds);
+        m.slotOf.clear();
+        for (int r = 0; r < count; ++r) {
+            m.slotOf.emplace_back(ids[r], first + r);
+            sqlite3_bind_int64(st, r + 1, ids[r]);
+        }
+        for (int r = count; r < kMaxBlock; ++r) sqlite3_bind_null(st, r + 1);
+        std::sort(m.slotOf.begin(), m.slotOf.end());
+    }
+    ResetOnExit reset{st};
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        const long long id = sqlite3_column_int64(st, 0);
+        int slot = -1;
+        if (consecutive) {
+            slot = first + int(id - ids[0]);
+        } else {
+            const auto it =
+                std::lower_bound(m.slotOf.begin(), m.slotOf.end(), std::make_pair(id, -1));
+            if (it != m.slotOf.end() && it->first == id) slot = it->second;
+        }
+        if (slot < first || slot >= first + count) continue;
+        Cell* row = w.row(slot);
+        for (size_t f = 0; f < nf; ++f) read_column(st, int(f) + 1, row[f]);
+    }
+    if (rc != SQLITE_DONE) throw_sql(db_->handle(), table_);
+}
+
+// Position of the current record in an SQL order: the records before it, counted.
+long long Cursor::rank_of_current() const {
+    const Impl& m = *impl_;
+    const RowWindow& w = m.win;
+    sqlite3_stmt* st = nullptr;
+    if (m.keyExpr.empty()) {
+        st = query(Query::Rank);
+    } else {
+        const Cell& key = w.row(w.cur)[m.keyField];
+        st = query(key.kind == Cell::Null ? Query::RankNull : Query::Rank);
+        if (key.kind != Cell::Null) bind_key(st, 3, key);
+    }
+    sqlite3_bind_int64(st, 4, w.id(w.cur));
+    ResetOnExit reset{st};
+    if (sqlite3_step(st) != SQLITE_ROW) throw_sql(db_->handle(), table_);
+    return sqlite3_column_int64(st, 0);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Following writes
+
+long long Cursor::current_id() const {
+    const RowWindow& w = impl_->win;
+    return w.cur >= 0 ? w.id(w.cur) : 0;
+}
+
+void Cursor::sync() const {
+    if (state_ == State::Inactive) return;
+    if (impl_->win.generation != db_->generation()) reanchor();
+}
+
+// Reads the current record again after a write. An order in memory keeps its records until
+// refreshed; an SQL order finds the record by row id (it may have a new key now), or takes the
+// record that followed it when it was deleted.
+void Cursor::reanchor() const {
+    Impl& m = *impl_;
+    RowWindow& w = m.win;
+    m.reset_blocks();
+    m.spare.clear();
+    if (m.inMemory) {
+        if (w.cur < 0) {
+            w.generation = db_->generation();
+            return;
+        }
+        fetch_edge(w, false, w.base + w.cur, kSeekRows);
+        w.cur = w.empty() ? -1 : 0;
+        return;
+    }
+    if (w.cur < 0) {
+        fetch_edge(w, false, 0, kSeekRows);
+        if (!w.empty()) {
+            w.cur = 0;
+            bof_ = true;
+            eof_ = false;
+        }
+        return;
+    }
+    const long long id = w.id(w.cur);
+    const Cell key = m.keyField >= 0 ? w.row(w.cur)[m.keyField] : Cell{};
+    if (fetch_row(w, id)) {
+        w.cur = 0;
+        return;
+    }
+    w.clear();
+    w.generation = db_->generation();
+    if (fetch_adjacent(w, true, id, m.keyField >= 0 ? &key : nullptr, kSeekRows) > 0) {
+        w.cur = 0;
+        w.atEnd = w.size() < kSeekRows;
+        bof_ = eof_ = false;
+        return;
+    }
+    fetch_edge(w, true, 0, kSeekRows);
+    w.cur = w.size() - 1;
+    bof_ = w.empty();
+    eof_ = true;
 }
 
 // ---------------------------------------------------------------------------------------------
 // Navigation
 
-void Cursor::set_position(int position, bool atBof, bool atEof, bool recordChanged) {
-    const int oldPos = pos_;
-    const long long oldRow = rowId();
-    if (order_.empty()) {
-        pos_ = -1;
-        bof_ = eof_ = true;
-    } else {
-        pos_ = std::clamp(position, 0, int(order_.size()) - 1);
-        bof_ = atBof;
-        eof_ = atEof;
-    }
-    if ((recordChanged || pos_ != oldPos || rowId() != oldRow) && afterScroll) afterScroll();
+void Cursor::scrolled(long long oldRow, bool recordChanged) {
+    if ((recordChanged || current_id() != oldRow) && afterScroll) afterScroll();
 }
 
 void Cursor::check_browse_mode() {
@@ -709,74 +1302,189 @@ void Cursor::check_browse_mode() {
 void Cursor::first() {
     require_open();
     check_browse_mode();
-    set_position(0, true, order_.empty());
+    sync();
+    Impl& m = *impl_;
+    RowWindow& w = m.win;
+    const long long oldRow = current_id();
+    if (!w.atStart || w.empty()) {
+        m.reset_blocks();
+        fetch_edge(w, false, 0, kSeekRows);
+        m.forwardBlock = kWalkBlock;  // first() mostly starts a walk through the table
+    }
+    w.cur = w.empty() ? -1 : 0;
+    bof_ = true;
+    eof_ = w.empty();
+    scrolled(oldRow);
 }
 
 void Cursor::last() {
     require_open();
     check_browse_mode();
-    set_position(int(order_.size()) - 1, order_.empty(), true);
+    sync();
+    Impl& m = *impl_;
+    RowWindow& w = m.win;
+    const long long oldRow = current_id();
+    if (!w.atEnd || w.empty()) {
+        m.reset_blocks();
+        fetch_edge(w, true, 0, kSeekRows);
+        m.backwardBlock = kWalkBlock;
+    }
+    w.cur = w.size() - 1;
+    bof_ = w.empty();
+    eof_ = true;
+    scrolled(oldRow);
 }
 
 void Cursor::next() {
     require_open();
     check_browse_mode();
-    if (order_.empty()) return;
-    if (pos_ + 1 < int(order_.size()))
-        set_position(pos_ + 1, false, false);
-    else
-        set_position(pos_, false, true);
+    sync();
+    RowWindow& w = impl_->win;
+    if (w.cur < 0) return;
+    const long long oldRow = current_id();
+    if (w.cur + 1 >= w.size()) read_on(true);
+    if (w.cur + 1 < w.size()) {
+        ++w.cur;
+        bof_ = eof_ = false;
+    } else {
+        bof_ = false;
+        eof_ = true;
+    }
+    scrolled(oldRow);
 }
 
 void Cursor::prior() {
     require_open();
     check_browse_mode();
-    if (order_.empty()) return;
-    if (pos_ > 0)
-        set_position(pos_ - 1, false, false);
-    else
-        set_position(0, true, false);
+    sync();
+    RowWindow& w = impl_->win;
+    if (w.cur < 0) return;
+    const long long oldRow = current_id();
+    if (w.cur == 0) read_on(false);
+    if (w.cur > 0) {
+        --w.cur;
+        bof_ = eof_ = false;
+    } else {
+        bof_ = true;
+        eof_ = false;
+    }
+    scrolled(oldRow);
+}
+
+// Moves to a position of the order (within range): inside the window, one block beyond it, or
+// by counting from the nearer end of the order.
+void Cursor::go_to(long long position) {
+    Impl& m = *impl_;
+    RowWindow& w = m.win;
+    if (w.base >= 0 && !w.empty()) {
+        if (position == w.base + w.size()) read_on(true);
+        if (position == w.base - 1) read_on(false);
+        if (position >= w.base && position < w.base + w.size()) {
+            w.cur = int(position - w.base);
+            return;
+        }
+    }
+    const long long n = recordCount();
+    m.reset_blocks();
+    if (position <= n / 2) {
+        fetch_edge(w, false, position, kSeekRows);
+        w.cur = w.empty() ? -1 : 0;
+    } else {
+        fetch_edge(w, true, n - 1 - position, kSeekRows);
+        w.cur = w.size() - 1;
+        if (w.base < 0 && w.cur >= 0) w.base = position - w.cur;
+    }
 }
 
 void Cursor::moveTo(int position) {
     require_open();
     check_browse_mode();
-    const int n = int(order_.size());
-    if (n == 0) return;
-    if (position > pos_)
-        set_position(position, false, position >= n);
-    else if (position < pos_)
-        set_position(position, position < 0, false);
+    sync();
+    if (impl_->win.cur < 0) return;
+    const long long n = recordCount();
+    const long long pos = recNo();
+    const long long oldRow = current_id();
+    if (position > pos) {
+        go_to(std::min<long long>(position, n - 1));
+        bof_ = false;
+        eof_ = position >= n;
+    } else if (position < pos) {
+        go_to(std::max(position, 0));
+        bof_ = position < 0;
+        eof_ = false;
+    } else {
+        return;
+    }
+    scrolled(oldRow);
+}
+
+int Cursor::recordCount() const {
+    if (!isOpen()) return 0;
+    Impl& m = *impl_;
+    if (m.inMemory) return int(m.order.size());
+    if (!m.countKnown || m.countGeneration != db_->generation()) {
+        sqlite3_stmt* st = query(Query::Count);
+        ResetOnExit reset{st};
+        if (sqlite3_step(st) != SQLITE_ROW) throw_sql(db_->handle(), table_);
+        m.count = sqlite3_column_int64(st, 0);
+        m.countKnown = true;
+        m.countGeneration = db_->generation();
+    }
+    return int(m.count);
+}
+
+bool Cursor::isEmpty() const {
+    if (!isOpen()) return true;
+    if (impl_->inMemory) return impl_->order.empty();
+    sync();
+    return impl_->win.cur < 0;
+}
+
+int Cursor::recNo() const {
+    if (!isOpen()) return -1;
+    sync();
+    Impl& m = *impl_;
+    RowWindow& w = m.win;
+    if (w.cur < 0) return -1;
+    if (w.base < 0) {
+        if (w.atEnd && m.countKnown && m.countGeneration == db_->generation())
+            w.base = m.count - w.size();
+        else
+            w.base = rank_of_current() - w.cur;
+    }
+    return int(w.base + w.cur);
 }
 
 long long Cursor::rowId() const {
     if (state_ == State::Insert) return 0;
     if (state_ == State::Edit) return impl_->editRowId;
-    if (pos_ < 0 || pos_ >= int(order_.size())) return 0;
-    return order_[size_t(pos_)];
+    if (!isOpen()) return 0;
+    sync();
+    return current_id();
 }
 
-namespace {
-
-struct SearchKey {
-    bool ok = false;
-    std::string text;  // collation key for text indexes
-    double number = 0;
-};
+// ---------------------------------------------------------------------------------------------
+// Keyed search
 
 // Converts a key text to the active index's key; ok = false when it does not convert.
-SearchKey search_key(const FieldInfo& key, bool textKeys, std::string_view keyText) {
+Cursor::SearchKey Cursor::search_key(std::string_view keyText) const {
+    const Impl& m = *impl_;
+    if (m.keyField < 0)
+        throw TableError("Tabulka " + in_quotes(table_) +
+                         " nemá vybraný index, podle kterého by se dalo hledat.");
     SearchKey k;
-    if (textKeys) {
-        k.text = collation_key(keyText);
+    k.text = keyText;
+    if (m.textKeys) {
+        k.collated = collation_key(keyText);
         k.ok = true;
         return k;
     }
+    const FieldType type = fields_[size_t(m.keyField)].type;
     std::optional<double> v;
-    switch (key.type) {
+    switch (type) {
         case FieldType::Date:
         case FieldType::DateTime:
-            v = parse_date_time_text(keyText);
+            v = parse_date_time_text(keyText, db_->format());
             break;
         case FieldType::Time:
             v = parse_time_text(keyText);
@@ -785,155 +1493,173 @@ SearchKey search_key(const FieldInfo& key, bool textKeys, std::string_view keyTe
             if (auto b = parse_boolean_text(keyText)) v = *b ? 1.0 : 0.0;
             break;
         default:
-            v = parse_float_text(keyText);
+            v = parse_float_text(keyText, db_->format());
     }
     if (v && std::isfinite(*v)) {
         k.ok = true;
         k.number = *v;
+        k.tolerance = is_time_type(type) ? kTimeKeyTolerance : 0.0;
     }
     return k;
 }
 
-}  // namespace
-
-int Cursor::lower_bound_of(std::string_view keyText, bool& exact) const {
-    const Impl& m = *impl_;
-    if (m.keyField < 0)
-        throw TableError("Tabulka " + in_quotes(table_) +
-                         " nemá vybraný index, podle kterého by se dalo hledat.");
-    const FieldInfo& key = fields_[size_t(m.keyField)];
-    const SearchKey k = search_key(key, m.textKeys, keyText);
-    exact = false;
-    if (!k.ok) return -1;
-    if (m.textKeys) {
-        const auto it = std::lower_bound(m.strKeys.begin(), m.strKeys.end(), k.text);
-        exact = it != m.strKeys.end() && *it == k.text;
-        return int(it - m.strKeys.begin());
+// Finds the first record whose key is not below `k`: in the window when the window shows it is
+// there, else by a query into the spare window. False when every key is smaller.
+bool Cursor::locate(const SearchKey& k, RowWindow*& where, int& index, bool& exact) {
+    Impl& m = *impl_;
+    if (m.inMemory) {
+        size_t p = 0;
+        if (m.textKeys) {
+            const auto it = std::lower_bound(m.strKeys.begin(), m.strKeys.end(), k.collated);
+            p = size_t(it - m.strKeys.begin());
+            exact = it != m.strKeys.end() && *it == k.collated;
+        } else {
+            const auto it =
+                std::lower_bound(m.numKeys.begin(), m.numKeys.end(), k.number - k.tolerance);
+            p = size_t(it - m.numKeys.begin());
+            exact = it != m.numKeys.end() && *it <= k.number + k.tolerance;
+        }
+        if (p >= m.order.size()) return false;
+        const RowWindow& w = m.win;
+        if (!w.empty() && (long long)p >= w.base && (long long)p < w.base + w.size()) {
+            where = &m.win;
+            index = int((long long)p - w.base);
+            return true;
+        }
+        fetch_edge(m.spare, false, (long long)p, kSeekRows);
+        where = &m.spare;
+        index = 0;
+        return !m.spare.empty();
     }
-    const double tol = is_time_type(key.type) ? kTimeKeyTolerance : 0.0;
-    const auto it = std::lower_bound(m.numKeys.begin(), m.numKeys.end(), k.number - tol);
-    exact = it != m.numKeys.end() && *it <= k.number + tol;
-    return int(it - m.numKeys.begin());
+
+    const FieldType type = fields_[size_t(m.keyField)].type;
+    auto below = [&](const Cell& c) {
+        if (!m.textKeys) return numeric_key(c, type) < k.number - k.tolerance;
+        return c.kind == Cell::Null || collation_key(key_text(c)) < k.collated;
+    };
+    auto matches = [&](const Cell& c) {
+        if (!m.textKeys) return numeric_key(c, type) <= k.number + k.tolerance;
+        return c.kind != Cell::Null && collation_key(key_text(c)) == k.collated;
+    };
+    RowWindow& w = m.win;
+    // A search just beyond the window reads on as a walk would: the date searches look up one
+    // day after another.
+    for (bool readOn = true; !w.empty(); readOn = false) {
+        int lo = 0, hi = w.size();
+        while (lo < hi) {
+            const int mid = (lo + hi) / 2;
+            if (below(w.row(mid)[m.keyField]))
+                lo = mid + 1;
+            else
+                hi = mid;
+        }
+        if (lo < w.size() && (lo > 0 || w.atStart)) {
+            where = &m.win;
+            index = lo;
+            exact = matches(w.row(lo)[m.keyField]);
+            return true;
+        }
+        if (lo == w.size() && w.atEnd) return false;
+        const bool forward = lo == w.size();
+        if (!readOn || m.textKeys || w.size() < 2) break;
+        // Rows the key lies beyond the window, from the window's mean key step.
+        const double firstKey = numeric_key(w.row(0)[m.keyField], type);
+        const double lastKey = numeric_key(w.row(w.size() - 1)[m.keyField], type);
+        const double step = (lastKey - firstKey) / (w.size() - 1);
+        const double target = k.number - k.tolerance;
+        const double rows = forward ? (target - lastKey) / step : (firstKey - target) / step;
+        if (!(step > 0) || !(rows <= (forward ? m.forwardBlock : m.backwardBlock))) break;
+        read_on(forward);
+    }
+    RowWindow& s = m.spare;
+    s.clear();
+    s.generation = db_->generation();
+    sqlite3_stmt* st = query(Query::Seek);
+    sqlite3_bind_int(st, 1, kSeekRows);
+    if (m.textKeys)
+        sqlite3_bind_text(st, 3, k.text.data(), int(k.text.size()), SQLITE_TRANSIENT);
+    else
+        sqlite3_bind_double(st, 3, k.number - k.tolerance);
+    const int got = read_rows(st, s, false);
+    if (got == 0) return false;
+    s.atEnd = got < kSeekRows;
+    where = &s;
+    index = 0;
+    exact = matches(s.row(0)[m.keyField]);
+    return true;
+}
+
+void Cursor::adopt(RowWindow* where, int index) {
+    Impl& m = *impl_;
+    if (where == &m.spare) {
+        std::swap(m.win, m.spare);
+        m.reset_blocks();
+    }
+    m.win.cur = index;
+    bof_ = eof_ = false;
 }
 
 bool Cursor::findKey(std::string_view keyText) {
     require_open();
     check_browse_mode();
+    const SearchKey k = search_key(keyText);
+    if (!k.ok) return false;
+    sync();
+    RowWindow* where = nullptr;
+    int index = -1;
     bool exact = false;
-    const int at = lower_bound_of(keyText, exact);
-    if (!exact) return false;
-    set_position(at, false, false);
+    if (!locate(k, where, index, exact) || !exact) return false;
+    const long long oldRow = current_id();
+    adopt(where, index);
+    scrolled(oldRow);
     return true;
 }
 
 bool Cursor::findNearest(std::string_view keyText) {
     require_open();
     check_browse_mode();
-    bool exact = false;
-    const int at = lower_bound_of(keyText, exact);
-    if (at < 0 || order_.empty()) return false;
-    if (at >= int(order_.size())) {
-        set_position(int(order_.size()) - 1, false, true);
-        return false;
-    }
-    set_position(at, false, false);
-    return true;
-}
-
-// ---------------------------------------------------------------------------------------------
-// Reading rows through the block cache
-
-void Cursor::load_block(int start, int count) const {
+    const SearchKey k = search_key(keyText);
+    if (!k.ok) return false;
+    sync();
     Impl& m = *impl_;
-    const size_t nf = fields_.size();
-    sqlite3* h = db_->handle();
-    for (int r = 0; r < count; ++r)
-        for (size_t f = 0; f < nf; ++f) m.cells[size_t(r) * nf + f].set_null();
-
-    const long long firstId = order_[size_t(start)];
-    bool consecutive = true;
-    for (int r = 1; r < count && consecutive; ++r)
-        consecutive = order_[size_t(start + r)] == firstId + r;
-
-    sqlite3_stmt* stmt = nullptr;
-    if (consecutive) {
-        stmt = m.blockByRange.get();
-        sqlite3_bind_int64(stmt, 1, firstId);
-        sqlite3_bind_int64(stmt, 2, firstId + count - 1);
-    } else {
-        stmt = m.blockByIds.get();
-        m.slotOf.clear();
-        for (int r = 0; r < count; ++r) {
-            m.slotOf.emplace_back(order_[size_t(start + r)], r);
-            sqlite3_bind_int64(stmt, r + 1, order_[size_t(start + r)]);
-        }
-        for (int r = count; r < kBlockRows; ++r) sqlite3_bind_null(stmt, r + 1);
-        std::sort(m.slotOf.begin(), m.slotOf.end());
+    if (m.win.cur < 0) return false;
+    const long long oldRow = current_id();
+    RowWindow* where = nullptr;
+    int index = -1;
+    bool exact = false;
+    if (locate(k, where, index, exact)) {
+        adopt(where, index);
+        scrolled(oldRow);
+        return true;
     }
-    ResetOnExit reset{stmt};
-    m.cacheCount = 0;
-    int rc;
-    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-        const long long id = sqlite3_column_int64(stmt, 0);
-        int slot = -1;
-        if (consecutive) {
-            slot = int(id - firstId);
-        } else {
-            const auto it =
-                std::lower_bound(m.slotOf.begin(), m.slotOf.end(), std::make_pair(id, -1));
-            if (it != m.slotOf.end() && it->first == id) slot = it->second;
-        }
-        if (slot < 0 || slot >= count) continue;
-        Cell* row = &m.cells[size_t(slot) * nf];
-        for (size_t f = 0; f < nf; ++f) read_column(stmt, int(f) + 1, row[f]);
+    // Every key is smaller: the last record, at the end.
+    RowWindow& w = m.win;
+    if (!w.atEnd) {
+        m.reset_blocks();
+        fetch_edge(w, true, 0, kSeekRows);
     }
-    if (rc != SQLITE_DONE) throw_sql(h, table_);
-    m.cacheStart = start;
-    m.cacheCount = count;
-    m.cacheGeneration = db_->generation();
+    w.cur = w.size() - 1;
+    bof_ = w.empty();
+    eof_ = true;
+    scrolled(oldRow);
+    return false;
 }
 
 const Cell* Cursor::current_row() const {
     Impl& m = *impl_;
     if (state_ == State::Edit || state_ == State::Insert) return m.pending.data();
     require_open();
-    if (pos_ < 0 || pos_ >= int(order_.size())) return m.nullRow.data();
-    if (m.cacheGeneration != db_->generation()) m.invalidate();
-    if (pos_ >= m.cacheStart && pos_ < m.cacheStart + m.cacheCount)
-        return &m.cells[size_t(pos_ - m.cacheStart) * fields_.size()];
-    if (pos_ >= m.cacheStart2 && pos_ < m.cacheStart2 + m.cacheCount2) {
-        m.swap_blocks();
-        return &m.cells[size_t(pos_ - m.cacheStart) * fields_.size()];
-    }
-
-    // Stepping on from the cached block reads a whole block ahead (or behind); a jump reads a
-    // few rows around the new position.
-    const int n = int(order_.size());
-    int start, count;
-    if (m.cacheCount > 0 && pos_ == m.cacheStart + m.cacheCount) {
-        start = pos_;
-        count = kBlockRows;
-    } else if (m.cacheCount > 0 && pos_ == m.cacheStart - 1) {
-        start = pos_ - kBlockRows + 1;
-        count = kBlockRows;
-    } else {
-        start = pos_ - kJumpBefore;
-        count = kJumpRows;
-    }
-    start = std::max(start, 0);
-    count = std::min(count, n - start);
-    m.swap_blocks();
-    load_block(start, count);
-    return &m.cells[size_t(pos_ - m.cacheStart) * fields_.size()];
+    sync();
+    if (m.win.cur < 0) return m.nullRow.data();
+    return m.win.row(m.win.cur);
 }
-
 namespace {
 
 const Cell& cell_at(const Cell* row, int f) {
     return row[f];
 }
 
-std::string text_of(const Cell& c, FieldType type) {
+std::string text_of(const Cell& c, FieldType type, const TextFormat& format) {
     switch (c.kind) {
         case Cell::Null:
             return {};
@@ -949,13 +1675,13 @@ std::string text_of(const Cell& c, FieldType type) {
     const double v = c.d;
     switch (type) {
         case FieldType::Date:
-            if (plausible_serial(v)) return date_text(v);
+            if (plausible_serial(v)) return date_text(v, format);
             break;
         case FieldType::Time:
             if (std::isfinite(v)) return time_text(v);
             break;
         case FieldType::DateTime:
-            if (plausible_serial(v)) return format_date_time_text(v);
+            if (plausible_serial(v)) return format_date_time_text(v, format);
             break;
         case FieldType::Boolean:
             return v != 0 ? "True" : "False";
@@ -966,14 +1692,14 @@ std::string text_of(const Cell& c, FieldType type) {
         default:
             break;
     }
-    return format_float_text(v);
+    return format_float_text(v, format);
 }
 
 }  // namespace
 
 std::string Cursor::asText(int position) const {
     check_position(position);
-    return text_of(cell_at(current_row(), position), fields_[size_t(position)].type);
+    return text_of(cell_at(current_row(), position), fields_[size_t(position)].type, db_->format());
 }
 
 std::string Cursor::asText(std::string_view field) const {
@@ -999,9 +1725,10 @@ long long Cursor::asInteger(int position) const {
             break;
         }
     }
-    throw TableError("Hodnota " + in_quotes(text_of(c, fields_[size_t(position)].type)) + " pole " +
-                     in_quotes(fields_[size_t(position)].name) + " v tabulce " + in_quotes(table_) +
-                     " není celé číslo.");
+    throw TableError("Hodnota " +
+                     in_quotes(text_of(c, fields_[size_t(position)].type, db_->format())) +
+                     " pole " + in_quotes(fields_[size_t(position)].name) + " v tabulce " +
+                     in_quotes(table_) + " není celé číslo.");
 }
 
 long long Cursor::asInteger(std::string_view field) const {
@@ -1019,7 +1746,7 @@ double Cursor::asFloat(int position) const {
             return c.d;
         case Cell::Text: {
             if (c.s.empty()) return 0;
-            if (auto v = parse_float_text(c.s); v && std::isfinite(*v)) return *v;
+            if (auto v = parse_float_text(c.s, db_->format()); v && std::isfinite(*v)) return *v;
             const FieldType type = fields_[size_t(position)].type;
             if (is_time_type(type) || type == FieldType::Boolean) {
                 const double k = numeric_key(c, type);
@@ -1074,8 +1801,9 @@ double Cursor::asDateTime(int position) const {
         case Cell::Text: {
             if (trimmed(c.s).empty()) return 0;
             const FieldType type = fields_[size_t(position)].type;
-            std::optional<double> v =
-                type == FieldType::Time ? parse_time_text(c.s) : parse_date_time_text(c.s);
+            std::optional<double> v = type == FieldType::Time
+                                          ? parse_time_text(c.s)
+                                          : parse_date_time_text(c.s, db_->format());
             if (!v) v = parse_time_text(c.s);
             if (v) return *v;
             break;
@@ -1111,7 +1839,8 @@ void Cursor::require_writable() const {
 void Cursor::edit() {
     require_writable();
     if (state_ == State::Edit || state_ == State::Insert) return;
-    if (order_.empty()) {
+    sync();
+    if (impl_->win.cur < 0) {
         insert();
         return;
     }
@@ -1119,7 +1848,7 @@ void Cursor::edit() {
     Impl& m = *impl_;
     m.pending.assign(row, row + fields_.size());
     m.modified.assign(fields_.size(), false);
-    m.editRowId = order_[size_t(pos_)];
+    m.editRowId = current_id();
     state_ = State::Edit;
 }
 
@@ -1154,16 +1883,18 @@ void Cursor::setText(int position, std::string_view text) {
         bool ok = false;
         switch (f.type) {
             case FieldType::Date:
-                if (auto v = parse_date_text(trimmed(text))) value.set_real(*v), ok = true;
+                if (auto v = parse_date_text(trimmed(text), db_->format()))
+                    value.set_real(*v), ok = true;
                 break;
             case FieldType::Time:
                 if (auto v = parse_time_text(trimmed(text))) value.set_real(*v), ok = true;
                 break;
             case FieldType::DateTime:
-                if (auto v = parse_date_time_text(text)) value.set_real(*v), ok = true;
+                if (auto v = parse_date_time_text(text, db_->format()))
+                    value.set_real(*v), ok = true;
                 break;
             case FieldType::Float:
-                if (auto v = parse_float_text(text); v && std::isfinite(*v))
+                if (auto v = parse_float_text(text, db_->format()); v && std::isfinite(*v))
                     value.set_real(*v), ok = true;
                 break;
             case FieldType::Word:
@@ -1216,16 +1947,16 @@ void Cursor::setFloat(std::string_view field, double value) {
     const FieldType type = fields_[size_t(f)].type;
     if (!std::isfinite(value) ||
         (is_integer_type(type) && type != FieldType::Boolean && std::fabs(value) >= 9e18))
-        throw TableError("Hodnotu " + format_float_text(value) + " nelze uložit do pole " +
-                         in_quotes(fields_[size_t(f)].name) + " v tabulce " + in_quotes(table_) +
-                         ".");
+        throw TableError("Hodnotu " + format_float_text(value, db_->format()) +
+                         " nelze uložit do pole " + in_quotes(fields_[size_t(f)].name) +
+                         " v tabulce " + in_quotes(table_) + ".");
     if (type == FieldType::Word || type == FieldType::Integer) {
         setInteger(field, std::llround(value));
         return;
     }
     Cell c;
     if (is_text_type(type))
-        c.set_text(format_float_text(value));
+        c.set_text(format_float_text(value, db_->format()));
     else if (type == FieldType::Boolean)
         c.set_int(value != 0);
     else
@@ -1250,15 +1981,15 @@ void Cursor::setDateTime(std::string_view field, double serial) {
     const int f = field_of(field);
     const FieldType type = fields_[size_t(f)].type;
     if (!plausible_serial(serial))
-        throw TableError("Hodnotu " + format_float_text(serial) + " nelze uložit do pole " +
-                         in_quotes(fields_[size_t(f)].name) + " v tabulce " + in_quotes(table_) +
-                         ".");
+        throw TableError("Hodnotu " + format_float_text(serial, db_->format()) +
+                         " nelze uložit do pole " + in_quotes(fields_[size_t(f)].name) +
+                         " v tabulce " + in_quotes(table_) + ".");
     Cell c;
     const double secs = double(rounded_seconds(serial));
     switch (type) {
         case FieldType::String:
         case FieldType::Memo:
-            c.set_text(format_date_time_text(serial));
+            c.set_text(format_date_time_text(serial, db_->format()));
             break;
         case FieldType::Date:
             c.set_real(std::floor(secs / 86400.0));
@@ -1303,6 +2034,7 @@ void Cursor::post() {
         if (m.modified[f]) changed.push_back(int(f));
 
     long long rowid = m.editRowId;
+    const long long oldPos = m.win.cur < 0 || m.win.base < 0 ? 0 : m.win.base + m.win.cur;
     in_transaction(*db_, table_, [&] {
         std::string sql;
         if (inserting) {
@@ -1340,10 +2072,24 @@ void Cursor::post() {
     m.pending.clear();
     m.modified.clear();
     state_ = State::Browse;
-    const int oldPos = pos_;
-    load_order();
-    const auto it = std::find(order_.begin(), order_.end(), rowid);
-    set_position(it != order_.end() ? int(it - order_.begin()) : oldPos, false, false, true);
+    // The cursor stays on the written record, wherever its key put it.
+    RowWindow& w = m.win;
+    m.reset_blocks();
+    if (m.inMemory) {
+        load_order();
+        w.generation = db_->generation();
+        const auto it = std::find(m.order.begin(), m.order.end(), rowid);
+        const long long n = static_cast<long long>(m.order.size());
+        if (n > 0)
+            go_to(it != m.order.end() ? it - m.order.begin() : std::clamp(oldPos, 0LL, n - 1));
+    } else if (fetch_row(w, rowid)) {
+        w.cur = 0;
+    } else {
+        fetch_edge(w, false, 0, kSeekRows);
+        w.cur = w.empty() ? -1 : 0;
+    }
+    bof_ = eof_ = w.cur < 0;
+    scrolled(0, true);
     if (inserting && afterInsert) afterInsert();
     if (afterPost) afterPost();
 }
@@ -1355,40 +2101,85 @@ void Cursor::remove() {
         return;
     }
     cancel();
-    if (order_.empty())
+    sync();
+    Impl& m = *impl_;
+    if (m.win.cur < 0)
         throw TableError("Tabulka " + in_quotes(table_) + " je prázdná, není co smazat.");
     if (beforeDelete && !beforeDelete()) return;
-    const long long rowid = order_[size_t(pos_)];
+    sync();
+    RowWindow& w = m.win;
+    if (w.cur < 0) return;
+    const long long rowid = w.id(w.cur);
+    const Cell key = m.keyField >= 0 ? w.row(w.cur)[m.keyField] : Cell{};
+    const long long at = m.inMemory ? w.base + w.cur : -1;
     sqlite3* h = db_->handle();
     in_transaction(*db_, table_, [&] {
-        Statement st(h, "DELETE FROM " + sql_identifier(table_) + " WHERE rowid = ?1", table_);
-        sqlite3_bind_int64(st.get(), 1, rowid);
-        if (sqlite3_step(st.get()) != SQLITE_DONE) throw_sql(h, table_);
+        sqlite3_stmt* st =
+            db_->statement("DELETE FROM " + sql_identifier(table_) + " WHERE rowid = ?1", table_);
+        ResetOnExit reset{st};
+        sqlite3_bind_int64(st, 1, rowid);
+        if (sqlite3_step(st) != SQLITE_DONE) throw_sql(h, table_);
     });
-    // The rest of the order is unchanged: drop the row and its key.
-    Impl& m = *impl_;
-    const int at = pos_;
-    order_.erase(order_.begin() + at);
-    if (m.textKeys && !m.strKeys.empty()) m.strKeys.erase(m.strKeys.begin() + at);
-    if (!m.textKeys && !m.numKeys.empty()) m.numKeys.erase(m.numKeys.begin() + at);
-    m.invalidate();
-    const bool wasLast = at >= int(order_.size());
-    set_position(wasLast ? at - 1 : at, false, wasLast, true);
+    m.reset_blocks();
+    if (m.inMemory) {
+        // The rest of the order is unchanged: drop the row and its key.
+        m.order.erase(m.order.begin() + at);
+        if (m.textKeys && !m.strKeys.empty()) m.strKeys.erase(m.strKeys.begin() + at);
+        if (!m.textKeys && !m.numKeys.empty()) m.numKeys.erase(m.numKeys.begin() + at);
+        w.clear();
+        w.generation = db_->generation();
+        const long long n = static_cast<long long>(m.order.size());
+        const bool wasLast = at >= n;
+        if (n > 0) go_to(wasLast ? n - 1 : at);
+        bof_ = n == 0;
+        eof_ = wasLast;
+    } else {
+        // The record that followed the deleted one, or the new last one.
+        w.clear();
+        w.generation = db_->generation();
+        if (fetch_adjacent(w, true, rowid, m.keyField >= 0 ? &key : nullptr, kSeekRows) > 0) {
+            w.cur = 0;
+            w.atEnd = w.size() < kSeekRows;
+            bof_ = eof_ = false;
+        } else {
+            fetch_edge(w, true, 0, kSeekRows);
+            w.cur = w.size() - 1;
+            bof_ = w.empty();
+            eof_ = true;
+        }
+    }
+    scrolled(0, true);
     if (afterDelete) afterDelete();
 }
 
 void Cursor::refresh() {
     require_open();
     check_browse_mode();
-    const long long rowid = rowId();
-    const int oldPos = pos_;
-    const bool oldBof = bof_, oldEof = eof_;
-    load_order();
-    const auto it = std::find(order_.begin(), order_.end(), rowid);
-    if (it != order_.end())
-        set_position(int(it - order_.begin()), oldBof, oldEof, true);
-    else
-        set_position(oldPos, false, false, true);
+    Impl& m = *impl_;
+    RowWindow& w = m.win;
+    const long long rowid = current_id();
+    if (m.inMemory) {
+        const long long oldPos = w.cur < 0 ? 0 : w.base + w.cur;
+        const bool oldBof = bof_, oldEof = eof_;
+        load_order();
+        w.generation = db_->generation();
+        const long long n = static_cast<long long>(m.order.size());
+        const auto it = std::find(m.order.begin(), m.order.end(), rowid);
+        if (n == 0) {
+            bof_ = eof_ = true;
+        } else if (it != m.order.end()) {
+            go_to(it - m.order.begin());
+            bof_ = oldBof;
+            eof_ = oldEof;
+        } else {
+            go_to(std::clamp(oldPos, 0LL, n - 1));
+            bof_ = eof_ = false;
+        }
+    } else {
+        m.countKnown = false;
+        reanchor();
+    }
+    scrolled(rowid, true);
 }
 
 void Cursor::emptyTable() {
@@ -1397,11 +2188,15 @@ void Cursor::emptyTable() {
     sqlite3* h = db_->handle();
     in_transaction(*db_, table_,
                    [&] { exec(h, ("DELETE FROM " + sql_identifier(table_)).c_str(), table_); });
-    order_.clear();
-    impl_->numKeys.clear();
-    impl_->strKeys.clear();
-    impl_->invalidate();
-    set_position(-1, true, true, true);
+    Impl& m = *impl_;
+    m.order.clear();
+    m.numKeys.clear();
+    m.strKeys.clear();
+    m.win.clear();
+    m.spare.clear();
+    m.win.generation = db_->generation();
+    bof_ = eof_ = true;
+    scrolled(0, true);
 }
 
 }  // namespace horalun

@@ -1,6 +1,6 @@
 // The table store: cursors over the tables of data.tdb, an SQLite 3 file.
-// A cursor keeps the row ids of its current order and reads rows through a small cache, so
-// stepping through a table costs no query per row.
+// A cursor seeks through SQLite's own index and reads a small window of rows around its current
+// record, so neither opening a cursor nor stepping through a table costs a pass over the table.
 #pragma once
 
 #include <functional>
@@ -9,11 +9,14 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "data/field_type.h"
+#include "data/text_format.h"
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace horalun {
 
@@ -30,6 +33,13 @@ class TableError : public std::runtime_error {
 
 // A table, field or index name quoted for SQL ("a""b" for a"b).
 std::string sql_identifier(std::string_view name);
+
+// The SQLite collation of Czech alphabetical order without regard to case (collation_key order).
+// Every file opened through Database has it; a text index declared with it ("CREATE INDEX x ON
+// t(f COLLATE CZECH)") is searched directly, other text indexes are ordered in memory.
+inline constexpr const char* kCzechCollation = "CZECH";
+// Registers the collation on a connection opened elsewhere (to create or write such an index).
+void register_czech_collation(sqlite3* db);
 
 struct FieldInfo {
     std::string name;
@@ -49,6 +59,10 @@ class Database {
 
     const std::string& path() const { return path_; }
     bool writable() const { return writable_; }
+    // The text forms of dates and decimal numbers that the cursors on this file read and write
+    // (asText, setText, key texts); the windows set the locale's decimal separator.
+    const TextFormat& format() const { return format_; }
+    void set_format(const TextFormat& format) { format_ = format; }
     sqlite3* handle() const { return db_; }
     bool hasTable(std::string_view table) const;
 
@@ -57,11 +71,15 @@ class Database {
     unsigned long long generation() const { return generation_; }
     void bump_generation() { ++generation_; }
 
-    // A table's order by an index field, shared by the cursors on this file until the next
-    // write: reading the keys of a large table takes tens of milliseconds.
+    // A table's order by an index field held in memory (text indexes SQLite cannot search in
+    // Czech order), shared by the cursors on this file until the next write.
     struct SharedOrder;
     std::shared_ptr<const SharedOrder> shared_order(const std::string& key) const;
     void store_order(const std::string& key, std::shared_ptr<const SharedOrder> order);
+
+    // A prepared statement kept for the life of the file and shared by its cursors; whoever
+    // steps it resets it before anything else can use it. Throws TableError naming `table`.
+    sqlite3_stmt* statement(const std::string& sql, const std::string& table);
 
   private:
     Database() = default;
@@ -69,7 +87,9 @@ class Database {
     std::string path_;
     bool writable_ = true;
     unsigned long long generation_ = 0;
+    TextFormat format_;
     std::map<std::string, std::shared_ptr<const SharedOrder>> orders_;
+    std::unordered_map<std::string, sqlite3_stmt*> statements_;
 };
 
 class Cursor {
@@ -120,11 +140,12 @@ class Cursor {
     void prior();  // before the first record: stays on it and sets bof
     bool eof() const { return eof_; }
     bool bof() const { return bof_; }
-    int recordCount() const { return int(order_.size()); }
-    bool isEmpty() const { return order_.empty(); }
-    int recNo() const { return pos_; }  // 0-based position in the current order, -1 if empty
-    void moveTo(int position);          // clamps to the valid range
-    long long rowId() const;            // SQLite row id of the current record, 0 if none
+    // The count and the position may cost a counting query on a large table.
+    int recordCount() const;
+    bool isEmpty() const;
+    int recNo() const;          // 0-based position in the current order, -1 if empty
+    void moveTo(int position);  // clamps to the valid range
+    long long rowId() const;    // SQLite row id of the current record, 0 if none
 
     // Field access on the current record (or the pending values while editing/inserting).
     // By name (throws TableError for an unknown field) or by 0-based position. Null reads as
@@ -163,8 +184,9 @@ class Cursor {
     void cancel();
     void remove();
 
-    // Re-reads the order and the rows (after writes through other cursors), staying on the same
-    // record when it still exists.
+    // Re-reads the order and the rows, staying on the same record when it still exists. Writes
+    // through other cursors on the same Database are seen without it, except by an order held in
+    // memory (see kCzechCollation), which keeps its records until refreshed.
     void refresh();
     // Deletes every row of the table (throws on a read-only cursor).
     void emptyTable();
@@ -177,16 +199,36 @@ class Cursor {
 
   private:
     struct Impl;
+    class RowWindow;
+    struct SearchKey;
+    enum class Query : int;
     void require_open() const;
     void require_writable() const;
     int field_of(std::string_view name) const;  // throws for an unknown field
     void check_position(int position) const;
     void check_browse_mode();  // posts or cancels a pending edit before moving
-    void load_order();
-    // Moves and sets the end flags; calls afterScroll when the record changed.
-    void set_position(int position, bool atBof, bool atEof, bool recordChanged = false);
-    int lower_bound_of(std::string_view keyText, bool& exact) const;
-    void load_block(int start, int count) const;
+    void configure_order();    // after the key field changed: SQL seeks or an order in memory
+    void load_order();         // the order in memory
+    sqlite3_stmt* query(Query q) const;
+    std::string query_sql(Query q) const;
+    // Row fetches into a window; see table_store.cpp.
+    int read_rows(sqlite3_stmt* stmt, RowWindow& w, bool front) const;
+    void fetch_edge(RowWindow& w, bool fromEnd, long long offset, int count) const;
+    int fetch_adjacent(RowWindow& w, bool forward, long long rowid, const detail::StoreCell* key,
+                       int count) const;
+    int extend(RowWindow& w, bool forward, int count) const;
+    int read_on(bool forward);
+    bool fetch_row(RowWindow& w, long long rowid) const;
+    void load_positions(RowWindow& w, long long start, int count, bool front) const;
+    long long rank_of_current() const;
+    SearchKey search_key(std::string_view keyText) const;
+    bool locate(const SearchKey& k, RowWindow*& where, int& index, bool& exact);
+    void adopt(RowWindow* where, int index);
+    void go_to(long long position);
+    void sync() const;  // catches up with writes made since the rows were read
+    void reanchor() const;
+    long long current_id() const;
+    void scrolled(long long oldRow, bool recordChanged = false);
     const detail::StoreCell* current_row() const;
     detail::StoreCell& pending_cell(int position);
 
@@ -194,12 +236,10 @@ class Cursor {
     std::shared_ptr<Database> db_;
     std::string table_;
     std::vector<FieldInfo> fields_;
-    std::vector<long long> order_;  // row ids in the current order
     std::string activeIndex_;
     std::string indexField_;
-    int pos_ = -1;
-    bool eof_ = true;
-    bool bof_ = true;
+    mutable bool eof_ = true;  // a write elsewhere may move the cursor when it next reads
+    mutable bool bof_ = true;
     bool readOnly_ = false;
     State state_ = State::Inactive;
 };

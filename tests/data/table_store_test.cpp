@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -537,9 +538,9 @@ TEST_F(StoreTest, FieldsReadAsEveryTypeByNameAndPosition) {
     EXPECT_EQ(c.asInteger("letni"), 1);
     EXPECT_FALSE(c.isNull("poznamka"));
 
-    set_decimal_separator(',');
+    db_->set_format(TextFormat{'.', ','});
     EXPECT_EQ(c.asText("delka"), "14,25");
-    set_decimal_separator('.');
+    db_->set_format(TextFormat{});
 
     c.next();  // čáslav: dates before 1900, false, negative float
     EXPECT_EQ(c.asText("datum"), "1.1.1800");
@@ -850,6 +851,273 @@ TEST(StoreBlocks, WalksThroughManyRowsInEitherDirection) {
     }
     ASSERT_TRUE(c.findKey("0"));
     EXPECT_EQ(c.asText("n"), "1500");
+}
+
+// Counts the work of each statement the store runs while it is installed, so that a query
+// which sorts or walks the whole table instead of seeking through the index shows.
+class StatementWork {
+  public:
+    explicit StatementWork(sqlite3* db) : db_(db) {
+        sqlite3_trace_v2(db_, SQLITE_TRACE_PROFILE, &StatementWork::profile, this);
+    }
+    ~StatementWork() { sqlite3_trace_v2(db_, 0, nullptr, nullptr); }
+    int statements = 0;
+    int sorts = 0;
+    int maxSteps = 0;  // virtual machine steps of the busiest statement
+
+  private:
+    static int profile(unsigned, void* self, void* stmt, void*) {
+        auto& w = *static_cast<StatementWork*>(self);
+        auto* st = static_cast<sqlite3_stmt*>(stmt);
+        ++w.statements;
+        w.sorts += sqlite3_stmt_status(st, SQLITE_STMTSTATUS_SORT, 1);
+        w.maxSteps = std::max(w.maxSteps, sqlite3_stmt_status(st, SQLITE_STMTSTATUS_VM_STEP, 1));
+        return 0;
+    }
+    sqlite3* db_;
+};
+
+// A few thousand rows whose key order differs from their row ids, with equal keys (three rows
+// per number, and texts equal but for case) and rows without a key. The number index collates
+// NOCASE as the generator declares it; the text index collates Czech.
+class ManyKeysTest : public ::testing::Test {
+  protected:
+    static constexpr int kRows = 3000;
+
+    ManyKeysTest() : file_(make_sql()), db_(Database::open(file_.path())) {
+        exec(db_->handle(), std::string("CREATE INDEX s ON t(s COLLATE ") + kCzechCollation + ")");
+    }
+
+    static std::string text_of_row(int i) {
+        static const char* syllables[] = {"ča", "Ch", "ř", "a", "Á", "z", "Ž",
+                                          "h",  "i",  "ě", "S", "š", "A", "cH"};
+        std::string s;
+        for (int j = 0, v = i * 7 + 3; j < 1 + i % 3; ++j, v /= 14) s += syllables[v % 14];
+        return s;
+    }
+    static bool keyless(int i) { return i % 97 == 0; }
+    static int number_of_row(int i) { return (i * 7919) % (kRows / 3); }
+
+    static std::string make_sql() {
+        std::string sql =
+            "CREATE TABLE t (n INTEGER, k INTEGER, s VARCHAR(20));"
+            "CREATE INDEX k ON t(k COLLATE NOCASE); BEGIN;";
+        for (int i = 1; i <= kRows; ++i) {
+            const bool none = keyless(i);
+            sql += "INSERT INTO t VALUES (" + std::to_string(i) + ", " +
+                   (none ? "NULL" : std::to_string(number_of_row(i))) + ", " +
+                   (none ? "NULL" : "'" + text_of_row(i) + "'") + ");";
+        }
+        return sql + "COMMIT;";
+    }
+
+    // Row ids (= n) in the order of the index: rows without a key first, then by key and row id.
+    struct Order {
+        std::vector<long long> ids;
+        std::vector<std::string> keys;  // the key's text, "" without one
+    };
+    static Order order_of(bool text) {
+        std::vector<std::pair<std::string, int>> rows;  // sort key, row
+        for (int i = 1; i <= kRows; ++i) {
+            std::string sort;
+            if (!keyless(i)) {
+                char digits[16];
+                std::snprintf(digits, sizeof digits, "%08d", number_of_row(i));
+                sort = "\x01" + (text ? collation_key(text_of_row(i)) : digits);
+            }
+            rows.emplace_back(sort, i);
+        }
+        std::sort(rows.begin(), rows.end());
+        Order o;
+        for (const auto& [sort, i] : rows) {
+            o.ids.push_back(i);
+            o.keys.push_back(keyless(i) ? ""
+                             : text     ? text_of_row(i)
+                                        : std::to_string(number_of_row(i)));
+        }
+        return o;
+    }
+    // Position of the first record whose key is not below `probe`.
+    static size_t lower_bound(const Order& o, bool text, const std::string& probe) {
+        for (size_t p = 0; p < o.ids.size(); ++p) {
+            if (o.keys[p].empty()) continue;
+            if (text ? collation_key(o.keys[p]) >= collation_key(probe)
+                     : std::stod(o.keys[p]) >= std::stod(probe))
+                return p;
+        }
+        return o.ids.size();
+    }
+
+    TempFile file_;
+    std::shared_ptr<Database> db_;
+};
+
+TEST_F(ManyKeysTest, SeeksAndWalksFollowTheIndexOrderAcrossBlockEdges) {
+    for (const bool text : {false, true}) {
+        SCOPED_TRACE(text ? "text index" : "number index");
+        const Order o = order_of(text);
+        const size_t n = o.ids.size();
+        Cursor c(db_, "t", true);
+        c.selectIndex(text ? "s" : "k");
+        std::vector<long long> seen;
+        for (c.first(); !c.eof(); c.next()) seen.push_back(c.rowId());
+        EXPECT_EQ(seen, o.ids);
+        seen.clear();
+        for (c.last(); !c.bof(); c.prior()) seen.push_back(c.rowId());
+        std::reverse(seen.begin(), seen.end());
+        EXPECT_EQ(seen, o.ids);
+
+        std::mt19937 rng(11);
+        for (int probe = 0; probe < 40; ++probe) {
+            const size_t from = size_t(rng() % n);
+            std::string key = o.keys[from];
+            if (key.empty()) key = text ? "a" : "0";
+            if (probe % 4 == 1) key += text ? "z" : ".5";       // between two keys
+            if (probe % 4 == 2) key = text ? "žžž" : "100000";  // beyond every key
+            SCOPED_TRACE("key " + key);
+            const size_t at = lower_bound(o, text, key);
+            if (at == n) {
+                EXPECT_FALSE(c.findNearest(key));
+                EXPECT_TRUE(c.eof());
+                EXPECT_EQ(c.rowId(), o.ids.back());
+                continue;
+            }
+            ASSERT_TRUE(c.findNearest(key));
+            ASSERT_EQ(c.rowId(), o.ids[at]);
+            EXPECT_EQ(c.recNo(), int(at));
+            // On across the block edges, then back past the starting point.
+            size_t p = at;
+            for (int step = 0; step < 300 && p + 1 < n; ++step) {
+                c.next();
+                ASSERT_EQ(c.rowId(), o.ids[++p]);
+            }
+            for (int step = 0; step < 600; ++step) {
+                c.prior();
+                if (p == 0) {
+                    EXPECT_TRUE(c.bof());
+                    break;
+                }
+                ASSERT_EQ(c.rowId(), o.ids[--p]);
+            }
+            EXPECT_EQ(c.recNo(), int(p));
+        }
+
+        // An exact search lands on the first of equal keys; a failed one stays put.
+        const size_t dup = lower_bound(o, text, o.keys[n / 2]);
+        ASSERT_TRUE(c.findKey(o.keys[n / 2]));
+        EXPECT_EQ(c.rowId(), o.ids[dup]);
+        EXPECT_FALSE(c.findKey(text ? "chyba" : "1.5"));
+        EXPECT_EQ(c.rowId(), o.ids[dup]);
+    }
+}
+
+TEST_F(ManyKeysTest, PointLookupsSeekThroughTheIndex) {
+    for (const char* index : {"k", "s"}) {
+        SCOPED_TRACE(index);
+        Cursor c(db_, "t", true);
+        c.selectIndex(index);
+        const Order o = order_of(std::string(index) == "s");
+        StatementWork work(db_->handle());
+        for (size_t at : {size_t(40), o.ids.size() / 2, o.ids.size() - 3}) {
+            ASSERT_TRUE(c.findKey(o.keys[at]));
+            c.next();
+            c.prior();
+            c.prior();
+        }
+        c.findNearest(std::string(index) == "s" ? "žžž" : "100000");
+        c.last();
+        c.first();
+        EXPECT_GT(work.statements, 0);
+        EXPECT_EQ(work.sorts, 0);
+        // A walk through the table would take several steps per row.
+        EXPECT_LT(work.maxSteps, 1000);
+    }
+}
+
+TEST(StoreSeeks, WritesThroughAnotherCursorAreSeenOnTheNextMoveOrRead) {
+    TempFile file(
+        "CREATE TABLE t (n INTEGER, k INTEGER); CREATE INDEX k ON t(k);"
+        "INSERT INTO t VALUES (1, 10), (2, 20), (3, 30), (4, 40);");
+    auto db = Database::open(file.path());
+    Cursor a(db, "t", true);
+    Cursor b(db, "t");
+    a.selectIndex("k");
+    b.selectIndex("k");
+    ASSERT_TRUE(a.findKey("20"));
+    EXPECT_EQ(a.recordCount(), 4);
+
+    b.insert();
+    b.setInteger("n", 5);
+    b.setInteger("k", 25);
+    b.post();
+    EXPECT_EQ(a.recordCount(), 5);
+    a.next();
+    EXPECT_EQ(a.asInteger("k"), 25);
+
+    // The record under the cursor deleted: the one that followed takes its place.
+    ASSERT_TRUE(b.findKey("25"));
+    b.remove();
+    EXPECT_EQ(a.asInteger("k"), 30);
+    EXPECT_FALSE(a.eof() || a.bof());
+    a.prior();
+    EXPECT_EQ(a.asInteger("k"), 20);
+
+    // A new key moves the record in the order, and the cursor with it.
+    ASSERT_TRUE(b.findKey("20"));
+    b.edit();
+    b.setInteger("k", 35);
+    b.post();
+    EXPECT_EQ(a.asInteger("n"), 2);
+    EXPECT_EQ(a.recNo(), 2);  // 10, 30, 35, 40
+    a.next();
+    EXPECT_EQ(a.asInteger("k"), 40);
+    a.prior();
+    a.prior();
+    EXPECT_EQ(a.asInteger("k"), 30);
+
+    // The last record deleted under the cursor: the new last one, at the end.
+    a.last();
+    b.last();
+    b.remove();
+    EXPECT_EQ(a.asInteger("k"), 35);
+    EXPECT_TRUE(a.eof());
+    b.emptyTable();
+    EXPECT_TRUE(a.isEmpty());
+    EXPECT_EQ(a.rowId(), 0);
+    EXPECT_EQ(a.recNo(), -1);
+}
+
+TEST_F(StoreTest, CzechCollatedIndexIsSearchedInCzechOrderIgnoringCase) {
+    exec(db_->handle(),
+         std::string("CREATE INDEX jmeno_cz ON lide(jmeno COLLATE ") + kCzechCollation + ")");
+    Cursor c(db_, "lide");
+    c.selectIndex("jmeno_cz");
+    EXPECT_EQ(walk(c), (std::vector<std::string>{"ahoj", "Caslav", "čáslav", "Hradec", "Chrudim",
+                                                 "Novák", "Novák", "Řevnice", "Zdar", "Žatec"}));
+    const std::pair<const char*, const char*> exact[] = {
+        {"ČÁSLAV", "čáslav"}, {"caslav", "Caslav"}, {"Časlav", nullptr}, {"chrudim", "Chrudim"},
+        {"ŽATEC", "Žatec"},   {"novák", "Novák"},   {"Nov", nullptr},
+    };
+    for (const auto& [key, found] : exact) {
+        c.first();
+        EXPECT_EQ(c.findKey(key), found != nullptr) << key;
+        EXPECT_EQ(c.asText("jmeno"), found ? found : "ahoj") << key;
+    }
+    ASSERT_TRUE(c.findKey("NOVÁK"));
+    EXPECT_EQ(c.rowId(), 1);  // the first of equal keys
+    EXPECT_TRUE(c.findNearest("hz"));
+    EXPECT_EQ(c.asText("jmeno"), "Chrudim");
+    EXPECT_FALSE(c.findNearest("žz"));
+    EXPECT_EQ(c.asText("jmeno"), "Žatec");
+    EXPECT_TRUE(c.eof());
+
+    // Writes keep the index in the same order.
+    c.insert();
+    c.setText("jmeno", "Čechy");
+    c.post();
+    EXPECT_EQ(c.recNo(), 3);  // after čáslav, before Hradec
+    c.prior();
+    EXPECT_EQ(c.asText("jmeno"), "čáslav");
 }
 
 TEST(StoreClose, ClosedCursorRefusesAccessAndReopens) {
