@@ -1,6 +1,6 @@
 // Checks of the data.tdb that horalun-data generated in the program's folder: the ephemeris
-// against the Swiss Ephemeris, the summer-time periods, the settings row, the schema, and
-// reruns on a copy of the file.
+// against the Swiss Ephemeris, the summer-time periods, the settings row, the schema, reruns on
+// a copy of the file, and the tool's handling of damaged files and bad arguments.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <swephexp.h>
@@ -14,11 +14,15 @@
 #include <fstream>
 #include <map>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "data/table_layouts.h"
 #include "data/text_format.h"
+#include "tools/horalun_data/degree_texts.h"
+#include "tools/horalun_data/generator_error.h"
+#include "tools/horalun_data/sqlite_file.h"
 
 #include "tests/tools/generator_run.h"
 
@@ -452,24 +456,84 @@ TEST_F(CopiedData, OlderSettingsTableGetsTheNewFieldsAndKeepsItsValues) {
     EXPECT_TRUE(contains(again.output, "nastaveni_aspektu: kept")) << again.output;
 }
 
+// A data.tdb of random bytes, as a damaged or foreign file would be.
+std::string write_random_file(const fs::path& path) {
+    std::mt19937 random(20240331);
+    std::string content(64 * 1024, '\0');
+    for (char& c : content) c = static_cast<char>(random() & 0xff);
+    std::ofstream(path, std::ios::binary) << content;
+    return content;
+}
+
+std::string file_content(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
 TEST_F(CopiedData, FailuresExitWithOneAndLeaveFilesAlone) {
     const ToolRun missingFolder = run_tool("--out '" + (dir_ / "no" / "data.tdb").string() + "'");
     EXPECT_EQ(missingFolder.status, 1);
     EXPECT_TRUE(contains(missingFolder.output, "horalun-data: cannot open"))
         << missingFolder.output;
 
-    const std::string junk = (dir_ / "junk.tdb").string();
-    const std::string content(5000, 'x');
-    std::ofstream(junk, std::ios::binary) << content;
-    const ToolRun notDatabase = run_tool("--out '" + junk + "'");
+    const fs::path damagedDir = dir_ / "damaged";
+    fs::create_directories(damagedDir);
+    const fs::path damaged = damagedDir / "data.tdb";
+    const std::string content = write_random_file(damaged);
+    const ToolRun notDatabase = run_tool("--out '" + damaged.string() + "'");
     EXPECT_EQ(notDatabase.status, 1);
-    EXPECT_TRUE(contains(notDatabase.output, "horalun-data:")) << notDatabase.output;
-    std::ifstream in(junk, std::ios::binary);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), content);
+    EXPECT_TRUE(contains(notDatabase.output, "horalun-data: " + damaged.string() +
+                                                 " is not a database horalun-data "
+                                                 "can read"))
+        << notDatabase.output;
+    EXPECT_EQ(file_content(damaged), content);
+    // No journal or other file was left beside it.
+    EXPECT_EQ(std::distance(fs::directory_iterator(damagedDir), fs::directory_iterator()), 1);
 
     const ToolRun badArgument = run_tool("--bogus");
     EXPECT_EQ(badArgument.status, 1);
     EXPECT_TRUE(contains(badArgument.output, "usage:")) << badArgument.output;
+}
+
+TEST(GeneratorArguments, UnknownArgumentIsShownWithItsControlBytesEscaped) {
+    // An escape sequence, a bell, a line break, a stray byte, a C1 control in UTF-8, a quote and
+    // a backslash; the Czech letter stays as it is.
+    const std::string argument = "--x\x1b[31m\a\n\xff\xc2\x9b\"\\ý";
+    const ToolRun run = run_tool("'" + argument + "'");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_TRUE(contains(run.output,
+                         "horalun-data: unexpected argument "
+                         "\"--x\\x1b[31m\\x07\\x0a\\xff\\xc2\\x9b\\\"\\\\ý\"\n"))
+        << run.output;
+    for (const char raw : {'\x1b', '\a', '\xff', '\x9b'})
+        EXPECT_EQ(run.output.find(raw), std::string::npos) << int(raw);
+}
+
+// Every open file descriptor of this process.
+size_t open_descriptors() {
+    return static_cast<size_t>(
+        std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator()));
+}
+
+TEST(GeneratorFile, DamagedFileIsClosedAfterTheError) {
+    const fs::path dir =
+        fs::temp_directory_path() / ("horalun_damaged_" + std::to_string(getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const fs::path damaged = dir / "data.tdb";
+    const std::string content = write_random_file(damaged);
+    const size_t before = open_descriptors();
+    for (int i = 0; i < 5; ++i) {
+        try {
+            SqliteFile file(damaged.string());
+            ADD_FAILURE() << "opened a file of random bytes";
+        } catch (const GeneratorError& e) {
+            EXPECT_TRUE(contains(e.what(), "is not a database")) << e.what();
+        }
+    }
+    EXPECT_EQ(open_descriptors(), before);
+    EXPECT_EQ(file_content(damaged), content);
+    fs::remove_all(dir);
 }
 
 // ---- stup_txt ----
@@ -482,7 +546,9 @@ TEST_F(GeneratedData, DegreeTextsInSignAndDegreeOrder) {
     for (size_t i = 0; i < rows.size(); ++i) {
         EXPECT_EQ(rows[i][0].value_or(""),
                   std::string(signs[i / 30]) + " " + std::to_string(i % 30 + 1));
-        EXPECT_GT(rows[i][1].value_or("").size(), 100u) << rows[i][0].value_or("");
+        // The stored text is the one the generator composes now.
+        EXPECT_EQ(rows[i][1].value_or(""), degree_meaning_text(int(i / 30), int(i % 30 + 1)))
+            << rows[i][0].value_or("");
     }
 }
 

@@ -18,25 +18,6 @@ struct Range {
     Planet planet;
 };
 
-// Decanates by triplicity: each ten degrees ruled by the lord of a sign of the same element, in
-// the order of the signs (Varahamihira, Brihat Jataka), with the modern co-rulers of
-// Scorpio, Aquarius and Pisces beside the traditional ones. The same ranges as the program's
-// planet values use.
-constexpr Range kDecanates[] = {
-    {11, 20, P::Sun},       {120, 130, P::Sun},     {261, 270, P::Sun},     {90, 100, P::Moon},
-    {231, 240, P::Moon},    {341, 350, P::Moon},    {41, 50, P::Mercury},   {60, 70, P::Mercury},
-    {150, 160, P::Mercury}, {201, 210, P::Mercury}, {291, 300, P::Mercury}, {311, 320, P::Mercury},
-    {30, 40, P::Venus},     {71, 80, P::Venus},     {171, 180, P::Venus},   {180, 190, P::Venus},
-    {281, 290, P::Venus},   {321, 330, P::Venus},   {0, 10, P::Mars},       {101, 110, P::Mars},
-    {141, 150, P::Mars},    {210, 220, P::Mars},    {251, 260, P::Mars},    {351, 360, P::Mars},
-    {21, 30, P::Jupiter},   {111, 120, P::Jupiter}, {131, 140, P::Jupiter}, {221, 230, P::Jupiter},
-    {240, 250, P::Jupiter}, {330, 340, P::Jupiter}, {51, 60, P::Saturn},    {81, 90, P::Saturn},
-    {161, 170, P::Saturn},  {191, 200, P::Saturn},  {270, 280, P::Saturn},  {300, 310, P::Saturn},
-    {81, 90, P::Uranus},    {191, 200, P::Uranus},  {300, 310, P::Uranus},  {111, 120, P::Neptune},
-    {221, 230, P::Neptune}, {330, 340, P::Neptune}, {0, 10, P::Pluto},      {210, 220, P::Pluto},
-    {250, 260, P::Pluto},
-};
-
 // The Egyptian terms (Ptolemy, Tetrabiblos I.20), as the program's planet values count them.
 constexpr Range kTerms[] = {
     {1, 5, P::Jupiter},     {44, 51, P::Jupiter},   {66, 71, P::Jupiter},   {109, 115, P::Jupiter},
@@ -222,7 +203,11 @@ DegreeFacts degree_facts(int sign, int degree) {
     f.degree = degree;
     f.decanate = (degree - 1) / 10;
     const int number = 30 * sign + degree;
-    f.decanRulers = rulers_of(kDecanates, sign, number);
+    // Decanates by triplicity: the three decanates take the rulers of the three signs of the
+    // sign's element, starting with the sign itself (Varahamihira, Brihat Jataka). A decanate
+    // whose sign has a modern co-ruler (Scorpio, Aquarius, Pisces) names it with the traditional
+    // ruler, so "Mars with Pluto" stands wherever Scorpio lends the decanate its rulers.
+    f.decanRulers = sign_rulers((sign + 4 * f.decanate) % 12);
     f.termRulers = rulers_of(kTerms, sign, number);
     f.faceRulers = rulers_of(kFaces, sign, number);
     // Twelve parts of 2°30' each, the first belonging to the sign itself and the others following

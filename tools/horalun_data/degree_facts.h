@@ -16,7 +16,7 @@ struct DegreeFacts {
     int sign = 0;                     // 0 Beran .. 11 Ryby
     int degree = 1;                   // 1..30; degree n covers n-1°00' to n-1°59'
     int decanate = 0;                 // 0, 1, 2
-    std::vector<Planet> decanRulers;  // the decanate's ruler(s), empty where none is listed
+    std::vector<Planet> decanRulers;  // the decanate's ruler, then its modern co-ruler if any
     std::vector<Planet> termRulers;
     std::vector<Planet> faceRulers;
     int twelfthPart = 0;  // sign of the dodecatemorion

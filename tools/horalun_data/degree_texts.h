@@ -8,7 +8,7 @@ namespace horalun {
 
 // "Beran 1" ... "Ryby 30": the key of a degree in stup_txt.
 std::string degree_key(int sign, int degree);
-// Two to four sentences on what the degree favours and what it warns of.
+// Three or four sentences on what the degree favours and what it warns of.
 std::string degree_meaning_text(int sign, int degree);
 
 }  // namespace horalun

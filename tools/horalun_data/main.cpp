@@ -18,6 +18,56 @@ constexpr const char* kUsage =
     "DIR holds the place data fetched by scripts/fetch-places (default " HORALUN_DOWNLOADS_DIR
     ").\n";
 
+// The argument as it can be shown on a terminal: valid UTF-8 stays, every other byte and every
+// control character is written as \xNN, and a backslash or quote gets a backslash, so a stray
+// escape sequence in an argument cannot drive the terminal.
+std::string printable(std::string_view arg) {
+    std::string out;
+    const auto escape = [&out](unsigned char byte) {
+        char text[8];
+        std::snprintf(text, sizeof text, "\\x%02x", byte);
+        out += text;
+    };
+    for (size_t i = 0; i < arg.size();) {
+        const auto c = static_cast<unsigned char>(arg[i]);
+        if (c == '\\' || c == '"') {
+            out += '\\';
+            out += char(c);
+            ++i;
+            continue;
+        }
+        if (c >= 0x20 && c < 0x7f) {
+            out += char(c);
+            ++i;
+            continue;
+        }
+        // The length of a well-formed UTF-8 sequence starting here, 0 when it is not one.
+        size_t length = c >= 0xc2 && c <= 0xdf   ? 2
+                        : c >= 0xe0 && c <= 0xef ? 3
+                        : c >= 0xf0 && c <= 0xf4 ? 4
+                                                 : 0;
+        if (i + length > arg.size()) length = 0;
+        for (size_t k = 1; k < length; ++k)
+            if ((static_cast<unsigned char>(arg[i + k]) & 0xc0) != 0x80) length = 0;
+        if (length > 0) {
+            const auto next = static_cast<unsigned char>(arg[i + 1]);
+            // Overlong forms, UTF-16 surrogates, code points above U+10FFFF and the C1 controls.
+            if ((c == 0xe0 && next < 0xa0) || (c == 0xed && next >= 0xa0) ||
+                (c == 0xf0 && next < 0x90) || (c == 0xf4 && next >= 0x90) ||
+                (c == 0xc2 && next < 0xa0))
+                length = 0;
+        }
+        if (length == 0) {
+            escape(c);
+            ++i;
+            continue;
+        }
+        out.append(arg.substr(i, length));
+        i += length;
+    }
+    return out;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -33,7 +83,8 @@ int main(int argc, char** argv) {
             std::cout << kUsage;
             return 0;
         } else {
-            std::cerr << "horalun-data: unexpected argument \"" << arg << "\"\n" << kUsage;
+            std::cerr << "horalun-data: unexpected argument \"" << printable(arg) << "\"\n"
+                      << kUsage;
             return 1;
         }
     }

@@ -7,32 +7,37 @@
 
 namespace horalun {
 
-SqliteFile::SqliteFile(const std::string& path) : path_(path) {
-    const int rc =
-        sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    if (rc != SQLITE_OK) {
-        const std::string why = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
-        sqlite3_close(db_);
-        db_ = nullptr;
-        throw GeneratorError("cannot open or create " + path + ": " + why);
-    }
-    sqlite3_busy_timeout(db_, 5000);
-    // Reading the schema here turns a file that is not a database into a clear error.
-    exec("SELECT count(*) FROM sqlite_master");
+void SqliteFile::Close::operator()(sqlite3* db) const {
+    sqlite3_close(db);
 }
 
-SqliteFile::~SqliteFile() {
-    sqlite3_close(db_);
+SqliteFile::SqliteFile(const std::string& path) : path_(path) {
+    sqlite3* db = nullptr;
+    const int rc =
+        sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    // SQLite hands out a connection even when opening fails; it must be closed all the same.
+    db_.reset(db);
+    if (rc != SQLITE_OK) {
+        const std::string why = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+        throw GeneratorError("cannot open or create " + path + ": " + why);
+    }
+    sqlite3_busy_timeout(db, 5000);
+    // Reading the schema turns a damaged file or one that is not a database into a clear error
+    // before anything is written.
+    if (sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) !=
+        SQLITE_OK)
+        throw GeneratorError(path + " is not a database horalun-data can read (" +
+                             sqlite3_errmsg(db) + "); it was left as it is");
 }
 
 void SqliteFile::fail(std::string_view what) const {
-    throw GeneratorError(std::string(what) + " in " + path_ + ": " + sqlite3_errmsg(db_));
+    throw GeneratorError(std::string(what) + " in " + path_ + ": " + sqlite3_errmsg(db_.get()));
 }
 
 void SqliteFile::exec(const std::string& sql) {
     char* message = nullptr;
-    if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &message) != SQLITE_OK) {
-        std::string why = message ? message : sqlite3_errmsg(db_);
+    if (sqlite3_exec(db_.get(), sql.c_str(), nullptr, nullptr, &message) != SQLITE_OK) {
+        std::string why = message ? message : sqlite3_errmsg(db_.get());
         sqlite3_free(message);
         throw GeneratorError("SQL failed in " + path_ + ": " + why + " (" + sql + ")");
     }

@@ -2,6 +2,7 @@
 // a row inserter bound to a table layout. Every failure throws GeneratorError naming the cause.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,13 +16,12 @@ namespace horalun {
 
 class SqliteFile {
   public:
-    // Opens the file, creating it when missing.
+    // Opens the file, creating it when missing; throws when it is not a readable database.
     explicit SqliteFile(const std::string& path);
-    ~SqliteFile();
     SqliteFile(const SqliteFile&) = delete;
     SqliteFile& operator=(const SqliteFile&) = delete;
 
-    sqlite3* handle() const { return db_; }
+    sqlite3* handle() const { return db_.get(); }
     const std::string& path() const { return path_; }
     void exec(const std::string& sql);
     bool has_table(std::string_view table);
@@ -29,7 +29,12 @@ class SqliteFile {
     [[noreturn]] void fail(std::string_view what) const;
 
   private:
-    sqlite3* db_ = nullptr;
+    struct Close {
+        void operator()(sqlite3* db) const;
+    };
+    // Owned from the moment sqlite3_open_v2 hands it out, so a constructor that throws after
+    // opening still closes the connection.
+    std::unique_ptr<sqlite3, Close> db_;
     std::string path_;
 };
 
