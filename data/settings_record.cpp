@@ -25,6 +25,20 @@ void require_row(Cursor& c) {
         throw TableError("Tabulka „nastaveni_aspektu“ v souboru „" + c.database().path() +
                          "“ neobsahuje záznam nastavení.");
 }
+
+// Edit, assign, post; a failure anywhere drops the pending values before it is rethrown.
+template <typename Assign>
+void change_record(Cursor& c, Assign assign) {
+    require_row(c);
+    c.edit();
+    try {
+        assign();
+        c.post();
+    } catch (...) {
+        c.cancel();
+        throw;
+    }
+}
 }  // namespace
 
 OrbSettings read_orb_settings(Cursor& c) {
@@ -85,6 +99,23 @@ void write_orb_settings(Cursor& c, const OrbSettings& s) {
         c.cancel();
         throw;
     }
+}
+
+void write_dialog_settings(Cursor& c, const DialogSettings& s) {
+    change_record(c, [&] {
+        for (int i = 0; i < 12; ++i) c.setText(i, s.orbTexts[size_t(i)]);
+        c.setText(kDstModeField, s.dstMode);
+        c.setText(kFortuneModeField, s.fortuneMode);
+        if (c.fieldIndex("check_ver") >= 0) c.setBoolean("check_ver", s.checkVersion);
+    });
+}
+
+void write_planet_angle_limit(Cursor& c, int limit) {
+    change_record(c, [&] { c.setInteger("uhel_mezi_planetami", limit); });
+}
+
+void write_version_date(Cursor& c, double serial) {
+    change_record(c, [&] { c.setDateTime("ver_datum", serial); });
 }
 
 }  // namespace horalun

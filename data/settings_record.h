@@ -45,4 +45,19 @@ OrbSettings read_orb_settings(Cursor& settings);
 // Changes the record in place (edit, assign, post); never adds a row.
 void write_orb_settings(Cursor& settings, const OrbSettings& values);
 
+// The part of the record the settings dialog edits. An empty orb text stores no value, which
+// reads back as 0.
+struct DialogSettings {
+    std::array<std::string, 12> orbTexts;
+    std::string dstMode = "1";      // "1", "2" or "3"
+    std::string fortuneMode = "1";  // "1" or "2"
+    bool checkVersion = false;      // skipped when the file has no check_ver field
+};
+// Each changes the record in place and never adds a row. On any failure (no row, a text that
+// does not convert, a locked or read-only file) TableError is thrown and the pending values
+// are dropped, so the record and the cursor stay as they were.
+void write_dialog_settings(Cursor& settings, const DialogSettings& values);
+void write_planet_angle_limit(Cursor& settings, int limit);  // uhel_mezi_planetami
+void write_version_date(Cursor& settings, double serial);    // ver_datum
+
 }  // namespace horalun

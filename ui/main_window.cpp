@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QDate>
+#include <QDateTime>
 #include <QDir>
 #include <QFrame>
 #include <QKeyEvent>
@@ -13,13 +14,16 @@
 #include "core/chart_input.h"
 #include "core/date_stepping.h"
 #include "core/notation.h"
+#include "core/version.h"
 #include "core/zodiac.h"
 #include "data/names_export.h"
+#include "data/settings_record.h"
 #include "data/text_format.h"
 #include "ui/arabic_chooser.h"
 #include "ui/aspect_table.h"
 #include "ui/chart_wheel.h"
 #include "ui/degree_meanings_window.h"
+#include "ui/guarded.h"
 #include "ui/settings_dialog.h"
 #include "ui/sign_glyph.h"
 #include "ui/summer_time_window.h"
@@ -96,12 +100,13 @@ constexpr HouseRow kHouseRows[] = {
 constexpr const char* kElementLabels[] = {"Label30", "Label32", "Label82", "Label84", "Label86",
                                           "Label88", "Label90", "Label92", "Label94"};
 
-// Commands: caption, available now, and for the others what they will open.
-struct Command {
+// The command column in the order of TForm1::Command: caption, and for the commands whose
+// windows are not built yet what they will open.
+struct CommandButton {
     const char* caption;
     const char* pending;  // nullptr when the command works
 };
-constexpr Command kCommands[] = {
+constexpr CommandButton kCommands[] = {
     {"&Výpočet", nullptr},
     {"Tabulka &aspektů", nullptr},
     {"Významy &stupňů", nullptr},
@@ -120,6 +125,7 @@ constexpr Command kCommands[] = {
     {"V&erze programu", nullptr},
     {"Primární direkce", "Otevře primární direkce (připravuje se)."},
 };
+static_assert(std::size(kCommands) == size_t(TForm1::kCommandCount));
 
 bool allowed_key(InputField field, const QKeyEvent* e) {
     const int k = e->key();
@@ -135,7 +141,7 @@ bool allowed_key(InputField field, const QKeyEvent* e) {
     switch (field) {
         case InputField::NatalDate:
         case InputField::TransitDate:
-            return c == ' ' || c == QChar(date_separator());
+            return c == ' ' || c == QChar(TextFormat{}.dateSeparator);
         case InputField::NatalTime:
         case InputField::TransitTime:
             return c == ':';
@@ -186,12 +192,11 @@ TForm1::TForm1(const QString& folder, Prompter* prompter, QWidget* parent)
     MainWindowState& win = session_->window;
     // Numbers the program writes use the locale's decimal separator; dates always use ".".
     const QString decimalPoint = QLocale().decimalPoint();
-    if (decimalPoint.size() == 1 && decimalPoint[0].unicode() < 128) {
-        set_decimal_separator(char(decimalPoint[0].unicode()));
-        session_->decimalSeparator = char(decimalPoint[0].unicode());
-    }
+    if (decimalPoint.size() == 1 && decimalPoint[0].unicode() < 128)
+        session_->set_format(TextFormat{'.', char(decimalPoint[0].unicode())});
 
-    setWindowTitle(QStringLiteral("Horalun - program pro astrologické výpočty    verze 5.1.0"));
+    setWindowTitle(
+        QStringLiteral("Horalun - program pro astrologické výpočty    verze " HORALUN_VERSION));
     QFont font(QStringLiteral("DejaVu Sans"));
     font.setPixelSize(11);
     setFont(font);
@@ -221,7 +226,7 @@ TForm1::TForm1(const QString& folder, Prompter* prompter, QWidget* parent)
     buildCommands();
 
     // Creation, in the order of the main window's start.
-    commands_.at("Natální / vypočtený")->hide();
+    command(Command::NatalOrComputed)->hide();
     st.arabicPart = 0;
     st.deathVariant = 1;
     st.partnerMode = false;
@@ -235,7 +240,7 @@ TForm1::TForm1(const QString& folder, Prompter* prompter, QWidget* parent)
     setTransitGroupEnabled(false);
     arabicButton_->hide();
     win.useAsNatal = win.useAsTransit = false;
-    spacingEdit_->setText(QString::number(st.planetAngleLimit));
+    showSpacing();
 
     const QDate today = QDate::currentDate();
     const QTime now = QTime::currentTime();
@@ -257,8 +262,7 @@ TForm1::TForm1(const QString& folder, Prompter* prompter, QWidget* parent)
     connect(&stepTimer_, &QTimer::timeout, this, &TForm1::stepTimerTick);
     connect(&mailboxTimer_, &QTimer::timeout, this, &TForm1::mailboxTimerTick);
     connect(&startupTimer_, &QTimer::timeout, this, &TForm1::startupTimerTick);
-    connect(&versionTimer_, &QTimer::timeout, this,
-            [this] { weekly_check(*session_, session_->prompter); });
+    connect(&versionTimer_, &QTimer::timeout, this, &TForm1::versionTimerTick);
     versionTimer_.start(10000);
     stepTimer_.start(800);
     mailboxTimer_.start(300);
@@ -269,9 +273,21 @@ TForm1::TForm1(const QString& folder, Prompter* prompter, QWidget* parent)
 
 TForm1::~TForm1() = default;
 
-QPushButton* TForm1::command(const QString& caption) const {
-    const auto it = commands_.find(caption);
-    return it == commands_.end() ? nullptr : it->second;
+template <typename Work>
+bool TForm1::guarded(Work&& work) {
+    return run_guarded(session_->prompter, std::forward<Work>(work));
+}
+
+template <typename Make>
+bool TForm1::openModal(Make&& make) {
+    return guarded([&] {
+        auto window = make();
+        window->exec();
+    });
+}
+
+bool TForm1::available(Command c) const {
+    return kCommands[size_t(c)].pending == nullptr;
 }
 
 QLabel* TForm1::label(const QString& name) const {
@@ -483,13 +499,8 @@ void TForm1::buildInputPanel(QWidget* p) {
     spacingPlus_ = button(QStringLiteral("+"), 200, 311, 24);
     connect(spacingMinus_, &QPushButton::clicked, this, [this] { changeSpacing(-1); });
     connect(spacingPlus_, &QPushButton::clicked, this, [this] { changeSpacing(1); });
-    connect(spacingEdit_, &QLineEdit::textChanged, this, [this](const QString& text) {
-        if (text.isEmpty()) return;
-        Cursor& settings = session_->settings;
-        settings.edit();
-        settings.setText("uhel_mezi_planetami", text.toStdString());
-        settings.post();
-    });
+    connect(spacingEdit_, &QLineEdit::textChanged, this,
+            [this](const QString& text) { storeSpacing(text); });
 
     connect(natalBack_, &QPushButton::clicked, this, [this] { stepArrow(false, true); });
     connect(natalForward_, &QPushButton::clicked, this, [this] { stepArrow(false, false); });
@@ -504,54 +515,66 @@ void TForm1::buildInputPanel(QWidget* p) {
 
 void TForm1::buildCommands() {
     int y = 446;
-    for (const Command& c : kCommands) {
+    for (size_t i = 0; i < std::size(kCommands); ++i) {
+        const CommandButton& c = kCommands[i];
         auto* b = new QPushButton(QString::fromUtf8(c.caption), this);
         b->setGeometry(993, y, 148, 15);
         QFont f = b->font();
         f.setBold(true);
         f.setPixelSize(10);
         b->setFont(f);
-        commands_[b->text()] = b;
+        commands_[i] = b;
         if (c.pending) {
             b->setEnabled(false);
             b->setToolTip(QString::fromUtf8(c.pending));
-            unavailable_.push_back(b);
         }
         y += 15;
     }
-    connect(commands_.at("&Výpočet"), &QPushButton::clicked, this, [this] { calculate(); });
-    connect(commands_.at("Významy &stupňů"), &QPushButton::clicked, this, [this] {
-        TStupne window(folder_, this);
-        window.exec();
-    });
-    connect(commands_.at("Tabulka &aspektů"), &QPushButton::clicked, this, [this] {
-        TForm3 window(folder_, this);
-        window.exec();
-    });
-    connect(commands_.at("Ta&bul. letních časů"), &QPushButton::clicked, this, [this] {
-        Tletnicasy window(session_->db, this);
-        window.exec();
-    });
-    connect(commands_.at("&Nastavení výpočtů"), &QPushButton::clicked, this, [this] {
-        TForm2 dialog(*session_, this);
-        dialog.exec();
-        if (!session_->window.useAsNatal) return;
+    auto on = [this](Command c, auto handler) {
+        connect(command(c), &QPushButton::clicked, this, handler);
+    };
+    on(Command::Calculate, [this] { calculate(); });
+    on(Command::DegreeMeanings,
+       [this] { openModal([this] { return std::make_unique<TStupne>(folder_, this); }); });
+    on(Command::AspectTable,
+       [this] { openModal([this] { return std::make_unique<TForm3>(folder_, this); }); });
+    on(Command::SummerTimes,
+       [this] { openModal([this] { return std::make_unique<Tletnicasy>(session_->db, this); }); });
+    on(Command::Settings, [this] {
+        session_->window.useAsNatal = false;
+        if (!openModal([this] { return std::make_unique<TForm2>(*session_, this); }) ||
+            !session_->window.useAsNatal)
+            return;
         // Saved: every value is read again from the record.
         session_->window.useAsNatal = false;
-        session_->settings.refresh();
-        session_->read_settings();
-        spacingEdit_->setText(QString::number(session_->state.planetAngleLimit));
+        const bool reread = guarded([this] {
+            session_->settings.refresh();
+            session_->read_settings();
+        });
+        if (!reread) return;
+        showSpacing();
         session_->window.keepComputedButton = false;
         calculate();
     });
-    connect(commands_.at("V&erze programu"), &QPushButton::clicked, this, [this] {
-        TForm7 window(*session_, session_->prompter, this);
-        window.exec();
+    on(Command::Version, [this] {
+        openModal([this] { return std::make_unique<TForm7>(*session_, session_->prompter, this); });
     });
 }
 
 void TForm1::calculate() {
-    const CalculationResult r = calculate_chart(*session_);
+    // The calculation puts everything back on its own failures; an exception that escapes it
+    // (the store failing while the inputs are checked) is undone here.
+    const ChartState savedState = session_->state;
+    const ChartPanels savedPanels = session_->panels;
+    const MainInputs::Values savedInputs = session_->inputs.values();
+    CalculationResult r;
+    if (!guarded([&] { r = calculate_chart(*session_); })) {
+        session_->state = savedState;
+        session_->panels = savedPanels;
+        session_->inputs.restore(savedInputs);
+        syncInputsToWidgets();
+        return;
+    }
     syncInputsToWidgets();
     if (r.status == CalculationResult::Status::Busy) return;
     if (r.ok()) showPanels();
@@ -667,9 +690,7 @@ void TForm1::onBoxClicked(Box b, bool checked) {
         case Box::Planets:
         case Box::Houses: {
             const bool any = in.box(Box::Planets) || in.box(Box::Houses);
-            QPushButton* table = commands_.at("Tabulka &aspektů");
-            if (std::find(unavailable_.begin(), unavailable_.end(), table) == unavailable_.end())
-                table->setEnabled(any);
+            command(Command::AspectTable)->setEnabled(any);
             break;
         }
         case Box::Fortune:
@@ -707,10 +728,7 @@ void TForm1::onBoxClicked(Box b, bool checked) {
 void TForm1::setTransitGroupEnabled(bool enabled) {
     for (QWidget* w : transitGroup_) w->setEnabled(enabled);
     transitStop_->setEnabled(enabled && session_->state.transitStepping);
-    QPushButton* save =
-        commands_.count("Uložit t&ranzity") ? commands_.at("Uložit t&ranzity") : nullptr;
-    if (save && std::find(unavailable_.begin(), unavailable_.end(), save) == unavailable_.end())
-        save->setEnabled(enabled);
+    if (available(Command::SaveTransits)) command(Command::SaveTransits)->setEnabled(enabled);
     if (!enabled) {
         QSignalBlocker block(boxes_.at(Box::ShowTransitValues));
         boxes_.at(Box::ShowTransitValues)->setChecked(false);
@@ -723,16 +741,40 @@ void TForm1::setHoverFilter(const std::string& filter) {
 }
 
 void TForm1::changeSpacing(int delta) {
-    int& limit = session_->state.planetAngleLimit;
+    const int limit = session_->state.planetAngleLimit;
     if ((delta > 0 && limit >= 13) || (delta < 0 && limit <= 1)) return;
-    limit += delta;
-    spacingEdit_->setText(QString::number(limit));
+    const QString text = QString::number(limit + delta);
+    {
+        QSignalBlocker block(spacingEdit_);
+        spacingEdit_->setText(text);
+    }
+    if (!storeSpacing(text)) return;
+    session_->state.planetAngleLimit = limit + delta;
     calculate();
+}
+
+// Writes a new text of the spacing edit into the settings record at once. When the store
+// refuses (a locked or read-only file), its message is shown and the edit shows the value the
+// chart uses again.
+bool TForm1::storeSpacing(const QString& text) {
+    if (text.isEmpty()) return true;
+    bool number = false;
+    const int value = text.toInt(&number);
+    if (number && guarded([&] { write_planet_angle_limit(session_->settings, value); }))
+        return true;
+    showSpacing();
+    return false;
+}
+
+// Shows the chart's spacing; the value came from the record, so nothing is written.
+void TForm1::showSpacing() {
+    QSignalBlocker block(spacingEdit_);
+    spacingEdit_->setText(QString::number(session_->state.planetAngleLimit));
 }
 
 void TForm1::zakaz() {
     for (const auto& [field, e] : edits_) e->setReadOnly(true);
-    for (const auto& [caption, b] : commands_) b->setEnabled(false);
+    for (QPushButton* b : commands_) b->setEnabled(false);
     for (QWidget* w : {static_cast<QWidget*>(spacingMinus_), static_cast<QWidget*>(spacingPlus_),
                        static_cast<QWidget*>(natalBack_), static_cast<QWidget*>(natalForward_),
                        static_cast<QWidget*>(smallGlyphs_), static_cast<QWidget*>(regio_),
@@ -745,10 +787,9 @@ void TForm1::zakaz() {
 
 void TForm1::povol() {
     for (const auto& [field, e] : edits_) e->setReadOnly(false);
-    for (const auto& [caption, b] : commands_)
-        if (caption != "Natální / vypočtený" &&
-            std::find(unavailable_.begin(), unavailable_.end(), b) == unavailable_.end())
-            b->setEnabled(true);
+    for (int i = 0; i < kCommandCount; ++i)
+        if (Command(i) != Command::NatalOrComputed && available(Command(i)))
+            commands_[size_t(i)]->setEnabled(true);
     for (QWidget* w : {static_cast<QWidget*>(spacingMinus_), static_cast<QWidget*>(spacingPlus_),
                        static_cast<QWidget*>(smallGlyphs_), static_cast<QWidget*>(regio_),
                        static_cast<QWidget*>(placidus_)})
@@ -775,7 +816,13 @@ bool TForm1::validateForStepping(bool transit) {
     st.lonText = in.text(InputField::NatalLon);
     st.latText = in.text(InputField::NatalLat);
     InputField focus = InputField::None;
-    if (!validate_chart_input(st, session_->natalEphemeris, in, session_->prompter, focus)) {
+    bool valid = false;
+    if (!guarded([&] {
+            valid =
+                validate_chart_input(st, session_->natalEphemeris, in, session_->prompter, focus);
+        }))
+        return false;
+    if (!valid) {
         st.calculating = false;
         if (focus != InputField::None) edits_.at(focus)->setFocus();
         return false;
@@ -830,6 +877,13 @@ void TForm1::startupTimerTick() {
     calculate();
 }
 
+void TForm1::versionTimerTick() {
+    guarded([this] {
+        weekly_check(*session_, session_->prompter, versionLimits_, QDateTime::currentDateTime(),
+                     this);
+    });
+}
+
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     // Key filtering of the eight edits; Enter computes.
     if (event->type() == QEvent::KeyPress) {
@@ -867,21 +921,19 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-void TForm1::keyReleaseEvent(QKeyEvent* event) {
-    // Ctrl+H opens the planet values once that window exists; until then nothing happens.
-    QWidget::keyReleaseEvent(event);
-}
-
 void TForm1::exportNames() {
-    try {
+    // Text files are written without error reports; an error of the store reading the names
+    // is shown.
+    guarded([this] {
         Cursor names(session_->db, "jmena", true);
         export_names(names, folder_.toStdString());
-    } catch (const std::exception&) {
-        // Text files are written without error reports; a missing table exports nothing.
-    }
+    });
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
+    // A version check waiting for its server (the weekly one or the version window's) would
+    // hold the program after its window closed.
+    for (VersionCheck* check : findChildren<VersionCheck*>()) check->cancel();
     exportNames();
     QWidget::closeEvent(event);
 }

@@ -13,10 +13,12 @@
 #include <array>
 #include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "core/chart_calculation.h"
 #include "ui/glyph_cache.h"
+#include "ui/version_check.h"
 
 namespace horalun {
 
@@ -37,6 +39,28 @@ class MessageBoxPrompter : public Prompter {
 class TForm1 : public QWidget {
     Q_OBJECT
   public:
+    // The buttons of the command column, top to bottom.
+    enum class Command {
+        Calculate,            // "&Výpočet"
+        AspectTable,          // "Tabulka &aspektů"
+        DegreeMeanings,       // "Významy &stupňů"
+        PlanetValues,         // "Hodnota planet"
+        Names,                // "&Jména"
+        Towns,                // "&Města"
+        SaveChart,            // "Uložit &horoskop"
+        SaveTransits,         // "Uložit t&ranzity"
+        Searches,             // "Astrologic&ké výpočty"
+        SummerTimes,          // "Ta&bul. letních časů"
+        SecondaryDirections,  // "Sek&undární direkce"
+        Returns,              // "Sol. / Lun. &revoluce"
+        SignificantDates,     // "Vý&znamné datumy"
+        NatalOrComputed,      // "Natální / vypočtený"
+        Settings,             // "&Nastavení výpočtů"
+        Version,              // "V&erze programu"
+        PrimaryDirections,    // "Primární direkce"
+    };
+    static constexpr int kCommandCount = int(Command::PrimaryDirections) + 1;
+
     // Works on the data.tdb of `folder` (the program's folder) and writes its text files there.
     // Throws TableError when the database or one of its tables is missing.
     explicit TForm1(const QString& folder = QStringLiteral("."), Prompter* prompter = nullptr,
@@ -47,7 +71,9 @@ class TForm1 : public QWidget {
     ChartWheel* wheel() const { return wheel_; }
     QLineEdit* edit(InputField field) const { return edits_.at(field); }
     QCheckBox* box(Box b) const { return boxes_.at(b); }
-    QPushButton* command(const QString& caption) const;
+    QPushButton* command(Command c) const { return commands_.at(size_t(c)); }
+    QLineEdit* spacingEdit() const { return spacingEdit_; }
+    QPushButton* spacingButton(bool plus) const { return plus ? spacingPlus_ : spacingMinus_; }
     QRadioButton* regiomontanus() const { return regio_; }
     QRadioButton* placidus() const { return placidus_; }
     QLabel* label(const QString& name) const;  // the Label.. of the panels by their names
@@ -64,6 +90,9 @@ class TForm1 : public QWidget {
     void stepTimerTick();
     void mailboxTimerTick();
     void startupTimerTick();
+    void versionTimerTick();
+    // The bounds of the weekly version check (tests shorten them).
+    void setVersionLimits(const VersionCheckLimits& limits) { versionLimits_ = limits; }
     QTimer* stepTimer() { return &stepTimer_; }
     QTimer* mailboxTimer() { return &mailboxTimer_; }
     QTimer* startupTimer() { return &startupTimer_; }
@@ -71,7 +100,7 @@ class TForm1 : public QWidget {
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void keyReleaseEvent(QKeyEvent* event) override;
+    // Cancels a running version check and exports the names table.
     void closeEvent(QCloseEvent* event) override;
 
   private:
@@ -93,8 +122,18 @@ class TForm1 : public QWidget {
     void setHoverFilter(const std::string& filter);
     void setTransitGroupEnabled(bool enabled);
     void changeSpacing(int delta);
+    bool storeSpacing(const QString& text);
+    void showSpacing();
     bool validateForStepping(bool transit);
     void exportNames();
+    // Runs a handler's work; an exception is shown through the prompter and false returned.
+    template <typename Work>
+    bool guarded(Work&& work);
+    bool available(Command c) const;
+    // Opens a modal window built by `make`; a window that cannot be built shows why and false
+    // is returned.
+    template <typename Make>
+    bool openModal(Make&& make);
 
     QString folder_;
     std::unique_ptr<MessageBoxPrompter> ownPrompter_;
@@ -105,8 +144,7 @@ class TForm1 : public QWidget {
     std::map<InputField, QLineEdit*> edits_;
     std::map<Box, QCheckBox*> boxes_;
     std::map<QString, QLabel*> labels_;
-    std::map<QString, QPushButton*> commands_;
-    std::vector<QPushButton*> unavailable_;  // commands whose windows are not built yet
+    std::array<QPushButton*, kCommandCount> commands_{};
     QRadioButton* regio_ = nullptr;
     QRadioButton* placidus_ = nullptr;
     QPushButton* natalBack_ = nullptr;
@@ -124,6 +162,7 @@ class TForm1 : public QWidget {
     std::map<QObject*, std::string> hoverTargets_;  // widget -> aspect filter text
     std::map<QObject*, Box> angleBoxes_;
     bool syncing_ = false;
+    VersionCheckLimits versionLimits_;
 
     QTimer stepTimer_;
     QTimer mailboxTimer_;

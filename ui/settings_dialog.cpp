@@ -11,6 +11,7 @@
 
 #include "core/chart_calculation.h"
 #include "data/settings_record.h"
+#include "ui/guarded.h"
 
 namespace horalun {
 
@@ -142,28 +143,22 @@ void TForm2::load() {
             true);
         if (settings_.fieldIndex(kCheckVersionField) >= 0)
             version_->setChecked(settings_.asBoolean(kCheckVersionField));
-    } catch (const TableError& e) {
-        session_.prompter.message(e.what(), MessageKind::Error);
+    } catch (const std::exception& e) {
+        session_.prompter.message(error_message(e), MessageKind::Error);
     }
 }
 
 void TForm2::save() {
+    DialogSettings values;
+    for (int i = 0; i < 12; ++i)
+        values.orbTexts[size_t(i)] = orbs_[size_t(i)]->text().toStdString();
     const int dst = dst_[1]->isChecked() ? 2 : dst_[2]->isChecked() ? 3 : 1;
     const int fortune = fortune_[1]->isChecked() ? 2 : 1;
-    try {
-        settings_.edit();
-        // An emptied edit stores no value, which reads back as 0.
-        for (int i = 0; i < 12; ++i) settings_.setText(i, orbs_[size_t(i)]->text().toStdString());
-        settings_.setText(kDstModeField, std::to_string(dst));
-        settings_.setText(kFortuneModeField, std::to_string(fortune));
-        settings_.setBoolean(kCheckVersionField, version_->isChecked());
-        settings_.post();
-    } catch (const TableError& e) {
-        if (settings_.state() == Cursor::State::Edit || settings_.state() == Cursor::State::Insert)
-            settings_.cancel();
-        session_.prompter.message(e.what(), MessageKind::Error);
-        return;
-    }
+    values.dstMode = std::to_string(dst);
+    values.fortuneMode = std::to_string(fortune);
+    values.checkVersion = version_->isChecked();
+    // A refused save (a text that does not convert, a locked file) keeps the dialog open.
+    if (!run_guarded(session_.prompter, [&] { write_dialog_settings(settings_, values); })) return;
     session_.state.dstMode = char('0' + dst);
     session_.state.useNightFormula = fortune == 1;
     session_.window.useAsNatal = true;

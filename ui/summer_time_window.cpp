@@ -44,8 +44,8 @@ class PeriodModel : public QAbstractTableModel {
                 if (const auto colon = text.rfind(':'); colon != text.find(':')) text.erase(colon);
             }
             return QString::fromStdString(text);
-        } catch (const TableError&) {
-            return {};  // a damaged row shows empty rather than closing the window
+        } catch (const std::exception&) {
+            return {};  // a damaged or locked row shows empty rather than closing the window
         }
     }
 

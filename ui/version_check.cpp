@@ -7,10 +7,14 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QTimer>
 #include <QUrl>
+#include <algorithm>
 #include <memory>
 
 #include "core/chart_calculation.h"
+#include "data/settings_record.h"
+#include "ui/guarded.h"
 
 namespace horalun {
 
@@ -61,12 +65,12 @@ VersionUrls version_urls(ChartSession& session) {
     return {settings_text(session.settings, "ver_url"), settings_text(session.settings, "upd_url")};
 }
 
-VersionCheck::VersionCheck(Prompter& prompter, QString programFolder,
-                           std::chrono::milliseconds timeout, QObject* parent)
+VersionCheck::VersionCheck(Prompter& prompter, QString programFolder, VersionCheckLimits limits,
+                           QObject* parent)
     : QObject(parent),
       prompter_(prompter),
       folder_(std::move(programFolder)),
-      timeout_(timeout),
+      limits_(limits),
       manager_(new QNetworkAccessManager(this)) {}
 
 VersionCheck::~VersionCheck() = default;
@@ -74,6 +78,12 @@ VersionCheck::~VersionCheck() = default;
 void VersionCheck::set_busy(bool busy) {
     busy_ = busy;
     emit busyChanged(busy);
+}
+
+void VersionCheck::cancel() {
+    if (!busy_) return;
+    cancelled_ = true;
+    if (current_) current_->abort();
 }
 
 QNetworkReply* VersionCheck::start_get(const QString& url) {
@@ -84,34 +94,68 @@ QNetworkReply* VersionCheck::start_get(const QString& url) {
         return nullptr;
     QNetworkRequest request(address);
     request.setHeader(QNetworkRequest::UserAgentHeader, QString::fromLatin1(kVersionUserAgent));
+    // Bytes as sent: a compressed body would not be bounded by the size caps.
+    request.setRawHeader("Accept-Encoding", "identity");
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                          QNetworkRequest::NoLessSafeRedirectPolicy);
     request.setMaximumRedirectsAllowed(kVersionMaxRedirects);
-    request.setTransferTimeout(int(timeout_.count()));
-    return manager_->get(request);
+    request.setTransferTimeout(int(limits_.idle.count()));
+    QNetworkReply* reply = manager_->get(request);
+    reply->setReadBufferSize(kVersionReadBufferBytes);
+    return reply;
 }
 
-void VersionCheck::wait_for(QNetworkReply* reply) {
-    if (reply->isFinished()) return;
+template <typename Sink>
+bool VersionCheck::transfer(const QString& url, std::chrono::milliseconds deadline, qint64 maxBytes,
+                            Sink&& sink) {
+    stats_ = {};
+    if (cancelled_) return false;
+    ReplyPtr reply(start_get(url));
+    if (!reply) return false;
+    bool stopped = false;
+    auto stop = [&] {
+        stopped = true;
+        reply->abort();
+    };
+    auto drain = [&] {
+        while (!stopped && reply->bytesAvailable() > 0) {
+            stats_.largestBuffered = std::max(stats_.largestBuffered, reply->bytesAvailable());
+            const QByteArray chunk = reply->read(kVersionReadBufferBytes);
+            if (chunk.isEmpty()) break;
+            stats_.received += chunk.size();
+            if (stats_.received > maxBytes || !sink(chunk)) stop();
+        }
+    };
+    connect(reply.get(), &QNetworkReply::readyRead, this, drain);
+
     QEventLoop loop;
-    connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    loop.exec();
+    QTimer deadlineTimer;
+    deadlineTimer.setSingleShot(true);
+    connect(&deadlineTimer, &QTimer::timeout, this, stop);
+    connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    current_ = reply.get();
+    if (!reply->isFinished()) {
+        deadlineTimer.start(deadline);
+        loop.exec();
+    }
+    current_ = nullptr;
+    // The loop also ends when the application quits: the check goes with it, silently.
+    if (!reply->isFinished()) {
+        cancelled_ = true;
+        stop();
+    }
+    if (!stopped && reply->error() == QNetworkReply::NoError) drain();
+    return !stopped && !cancelled_ && reply->error() == QNetworkReply::NoError;
 }
 
 std::string VersionCheck::fetch_page(const QString& url) {
-    const std::string failed = "error";
-    ReplyPtr reply(start_get(url));
-    if (!reply) return failed;
     QByteArray body;
-    connect(reply.get(), &QNetworkReply::readyRead, this, [&] {
-        body += reply->readAll();
-        if (body.size() > kVersionPageMaxBytes) reply->abort();
-    });
-    wait_for(reply.get());
-    if (reply->error() != QNetworkReply::NoError) return failed;
-    body += reply->readAll();
-    if (body.size() > kVersionPageMaxBytes) return failed;
-    return body.toStdString();
+    const bool ok =
+        transfer(url, limits_.pageDeadline, limits_.pageMaxBytes, [&](const QByteArray& chunk) {
+            body += chunk;
+            return true;
+        });
+    return ok ? body.toStdString() : std::string("error");
 }
 
 bool VersionCheck::download_archive(const QString& url) {
@@ -120,22 +164,10 @@ bool VersionCheck::download_archive(const QString& url) {
     QFile file(path);
     // NewOnly: never write through a link or a file that appeared meanwhile.
     if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) return false;
-    bool ok = false;
-    if (ReplyPtr reply{start_get(url)}) {
-        bool writeFailed = false;
-        auto save = [&] {
-            const QByteArray chunk = reply->readAll();
-            if (file.write(chunk) != chunk.size() || file.size() > kUpdateArchiveMaxBytes) {
-                writeFailed = true;
-                reply->abort();
-            }
-        };
-        connect(reply.get(), &QNetworkReply::readyRead, this, save);
-        wait_for(reply.get());
-        if (reply->error() == QNetworkReply::NoError && !writeFailed) save();
-        ok = reply->error() == QNetworkReply::NoError && !writeFailed && file.flush() &&
-             file.size() > 0;
-    }
+    const bool ok =
+        transfer(url, limits_.archiveDeadline, limits_.archiveMaxBytes,
+                 [&](const QByteArray& chunk) { return file.write(chunk) == chunk.size(); }) &&
+        file.flush() && file.size() > 0;
     file.close();
     if (!ok) file.remove();
     return ok;
@@ -143,6 +175,7 @@ bool VersionCheck::download_archive(const QString& url) {
 
 VersionCheck::Outcome VersionCheck::run(const VersionUrls& urls) {
     if (busy_) return Outcome::Busy;
+    cancelled_ = false;
     set_busy(true);
     struct Done {
         VersionCheck* check;
@@ -150,6 +183,7 @@ VersionCheck::Outcome VersionCheck::run(const VersionUrls& urls) {
     } done{this};
 
     lastPage_ = fetch_page(urls.versionPage);
+    if (cancelled_) return Outcome::Cancelled;
     const std::optional<std::string> line = version_line(lastPage_);
     if (!line) {
         prompter_.message(kVersionPageMissingMessage, MessageKind::Information);
@@ -159,8 +193,12 @@ VersionCheck::Outcome VersionCheck::run(const VersionUrls& urls) {
         prompter_.message(kVersionCurrentMessage, MessageKind::Information);
         return Outcome::Current;
     }
-    if (!prompter_.ask_yes_no(kNewVersionQuestion)) return Outcome::Declined;
-    if (download_archive(urls.archive)) {
+    const bool wanted = prompter_.ask_yes_no(kNewVersionQuestion);
+    if (cancelled_) return Outcome::Cancelled;
+    if (!wanted) return Outcome::Declined;
+    const bool saved = download_archive(urls.archive);
+    if (cancelled_) return Outcome::Cancelled;
+    if (saved) {
         prompter_.message(kDownloadDoneMessage, MessageKind::Information);
         return Outcome::Downloaded;
     }
@@ -174,8 +212,8 @@ double serial_date_time(const QDateTime& moment) {
            moment.time().msecsSinceStartOfDay() / 86'400'000.0;
 }
 
-bool weekly_check(ChartSession& session, Prompter& prompter, std::chrono::milliseconds timeout,
-                  const QDateTime& now) {
+bool weekly_check(ChartSession& session, Prompter& prompter, const VersionCheckLimits& limits,
+                  const QDateTime& now, QObject* owner) {
     if (session.window.versionChecked) return false;
     session.window.versionChecked = true;
     Cursor& settings = session.settings;
@@ -183,19 +221,18 @@ bool weekly_check(ChartSession& session, Prompter& prompter, std::chrono::millis
     try {
         if (settings.isEmpty() || !settings.asBoolean("check_ver")) return false;
         if (settings.asDateTime("ver_datum") + 7 >= moment) return false;
-    } catch (const TableError&) {
+    } catch (const std::exception&) {
         return false;  // a data file without these fields never checks automatically
     }
-    try {
-        settings.edit();
-        settings.setDateTime("ver_datum", moment);
-        settings.post();
-    } catch (const TableError&) {
-        // A read-only data file: check anyway; versionChecked keeps it to once per run.
-        settings.cancel();
-    }
-    VersionCheck check(prompter, QString::fromStdString(session.workDir), timeout);
-    check.run(version_urls(session));
+    VersionUrls urls;
+    const bool stored = run_guarded(prompter, [&] {
+        // A read-only data file is checked anyway; versionChecked keeps it to once per run.
+        if (settings.database().writable()) write_version_date(settings, moment);
+        urls = version_urls(session);
+    });
+    if (!stored) return false;
+    VersionCheck check(prompter, QString::fromStdString(session.workDir), limits, owner);
+    check.run(urls);
     return true;
 }
 

@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include "core/chart_calculation.h"
+#include "ui/guarded.h"
 #include "ui/single_instance.h"
 
 namespace horalun {
@@ -57,15 +58,16 @@ QPixmap program_logo(const QString& folder) {
 }
 
 TForm7::TForm7(ChartSession& session, Prompter& prompter, QWidget* parent,
-               std::chrono::milliseconds timeout)
+               const VersionCheckLimits& limits)
     : QDialog(parent, Qt::Dialog | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
-      session_(session) {
+      session_(session),
+      prompter_(prompter) {
     setObjectName(QStringLiteral("Form7"));
     setWindowTitle(QStringLiteral("Informace o verzi"));
     QFont font(QStringLiteral("DejaVu Sans"));
     font.setPixelSize(12);
     setFont(font);
-    check_ = new VersionCheck(prompter, QString::fromStdString(session.workDir), timeout, this);
+    check_ = new VersionCheck(prompter, QString::fromStdString(session.workDir), limits, this);
 
     logo_ = new QLabel(this);
     logo_->setObjectName(QStringLiteral("Image1"));
@@ -136,7 +138,11 @@ TForm7::TForm7(ChartSession& session, Prompter& prompter, QWidget* parent,
 }
 
 VersionCheck::Outcome TForm7::runCheck() {
-    return check_->run(version_urls(session_));
+    if (check_->busy()) return VersionCheck::Outcome::Busy;
+    VersionUrls urls;
+    if (!run_guarded(prompter_, [&] { urls = version_urls(session_); }))
+        return VersionCheck::Outcome::PageMissing;
+    return check_->run(urls);
 }
 
 }  // namespace horalun

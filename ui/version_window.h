@@ -6,7 +6,6 @@
 #include <QIcon>
 #include <QPixmap>
 #include <QString>
-#include <chrono>
 
 #include "ui/version_check.h"
 
@@ -29,18 +28,20 @@ class TForm7 : public QDialog {
     // The addresses come from the session's settings record and the archive goes to its
     // working folder (the program's folder); messages go to `prompter`.
     TForm7(ChartSession& session, Prompter& prompter, QWidget* parent = nullptr,
-           std::chrono::milliseconds timeout = kVersionTimeout);
+           const VersionCheckLimits& limits = {});
 
     QPushButton* checkButton() const { return checkButton_; }
     QPushButton* closeButton() const { return closeButton_; }
     QLabel* logo() const { return logo_; }
     VersionCheck& check() { return *check_; }
 
-    // "Zjistit novou &verzi": runs the check with the current addresses.
+    // "Zjistit novou &verzi": runs the check with the current addresses. When the settings
+    // record cannot be read, the store's message is shown and the outcome is PageMissing.
     VersionCheck::Outcome runCheck();
 
   private:
     ChartSession& session_;
+    Prompter& prompter_;
     VersionCheck* check_ = nullptr;
     QPushButton* checkButton_ = nullptr;
     QPushButton* closeButton_ = nullptr;

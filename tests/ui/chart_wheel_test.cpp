@@ -4,12 +4,12 @@
 #include <QPainter>
 #include <QtTest>
 #include <cmath>
-#include <filesystem>
 #include <memory>
 #include <numbers>
 #include <set>
 
 #include "core/chart_calculation.h"
+#include "tests/ui/program_folder.h"
 #include "ui/chart_wheel.h"
 #include "ui/wheel_geometry.h"
 
@@ -109,13 +109,9 @@ class ChartWheelTest : public QObject {
 
   private slots:
     void initTestCase() {
-        QVERIFY2(std::filesystem::exists(HORALUN_APP_FOLDER "/data.tdb"),
-                 "run horalun-data and horalun-glyphs in the program folder first");
-        dir_ = std::filesystem::temp_directory_path() /
-               ("horalun_wheel_" + std::to_string(QCoreApplication::applicationPid()));
-        std::filesystem::create_directories(dir_);
-        session_ = std::make_unique<ChartSession>(Database::open(HORALUN_APP_FOLDER "/data.tdb"),
-                                                  prompter_, dir_.string());
+        QVERIFY2(folder_.isValid(), "run horalun-data and horalun-glyphs in the test folder first");
+        session_ = std::make_unique<ChartSession>(Database::open(folder_.dataPath()), prompter_,
+                                                  folder_.path().toStdString());
         session_->state.dstLookupEnabled = true;
         MainInputs& in = session_->inputs;
         in.setText(InputField::NatalDate, "24.4.1966");
@@ -125,10 +121,7 @@ class ChartWheelTest : public QObject {
         QVERIFY(calculate_chart(*session_).ok());
         glyphs_ = std::make_unique<GlyphCache>(HORALUN_APP_FOLDER);
     }
-    void cleanupTestCase() {
-        session_.reset();
-        std::filesystem::remove_all(dir_);
-    }
+    void cleanupTestCase() { session_.reset(); }
 
     void polar_truncates_toward_zero_data() {
         QTest::addColumn<int>("r");
@@ -410,7 +403,7 @@ class ChartWheelTest : public QObject {
     }
 
   private:
-    std::filesystem::path dir_;
+    ProgramFolder folder_{false};  // the bitmaps are read from the shared folder
     ScriptedPrompter prompter_;
     std::unique_ptr<ChartSession> session_;
     std::unique_ptr<GlyphCache> glyphs_;

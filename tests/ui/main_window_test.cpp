@@ -1,16 +1,41 @@
-// The main window on the offscreen platform, on the generated data.tdb of the program's folder.
+// The main window on the offscreen platform, each test in a program folder of its own holding a
+// copy of the generated data.tdb and the bitmaps.
 #include <QDate>
+#include <QDialog>
 #include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QtTest>
 
+#include "data/settings_record.h"
 #include "data/text_format.h"
+#include "tests/ui/program_folder.h"
 #include "ui/main_window.h"
 
 using namespace horalun;
+using Command = TForm1::Command;
+
+namespace {
+
+int stored_spacing(const QString& dataFile) {
+    Cursor settings(Database::open(dataFile.toStdString()), "nastaveni_aspektu", true);
+    return read_orb_settings(settings).planetAngleLimit;
+}
+
+// Rejects whatever modal window opens next, so that a test cannot hang on one.
+void reject_next_modal() {
+    QTimer::singleShot(0, [] {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+            dialog->reject();
+    });
+}
+
+}  // namespace
 
 class MainWindowTest : public QObject {
     Q_OBJECT
 
+    std::unique_ptr<ProgramFolder> folder;
     std::unique_ptr<ScriptedPrompter> prompter;
     std::unique_ptr<TForm1> window;
 
@@ -34,15 +59,20 @@ class MainWindowTest : public QObject {
 
   private slots:
     void init() {
+        folder = std::make_unique<ProgramFolder>();
+        QVERIFY(folder->isValid());
         prompter = std::make_unique<ScriptedPrompter>();
-        window = std::make_unique<TForm1>(QStringLiteral(HORALUN_APP_FOLDER), prompter.get());
+        window = std::make_unique<TForm1>(folder->path(), prompter.get());
         window->stepTimer()->stop();
         window->mailboxTimer()->stop();
         window->startupTimer()->stop();
         window->versionTimer()->stop();
         window->show();
     }
-    void cleanup() { window.reset(); }
+    void cleanup() {
+        window.reset();
+        folder.reset();
+    }
 
     void startsWithTodayInBothCharts() {
         const QDate d = QDate::currentDate();
@@ -119,7 +149,7 @@ class MainWindowTest : public QObject {
         window->box(Box::Planets)->click();
         enter(sun);
         QCOMPARE(w.aspectFilter, std::string());
-        QVERIFY(!window->command("Tabulka &aspektů")->isEnabled());
+        QVERIFY(!window->command(Command::AspectTable)->isEnabled());
     }
 
     void steppingLocksAndUnlocks() {
@@ -128,7 +158,7 @@ class MainWindowTest : public QObject {
         window->calculate();
         window->stepArrow(false, false);
         QVERIFY(s.state.natalStepping);
-        QVERIFY(!window->command("&Výpočet")->isEnabled());
+        QVERIFY(!window->command(Command::Calculate)->isEnabled());
         QVERIFY(window->edit(InputField::NatalDate)->isReadOnly());
         QVERIFY(!window->box(Box::Planets)->isEnabled());
         window->stepTimerTick();
@@ -141,9 +171,9 @@ class MainWindowTest : public QObject {
         QCOMPARE(window->edit(InputField::NatalDate)->text(), QStringLiteral("1.2.2024"));
         window->stopStepping(false);
         QVERIFY(!s.state.natalStepping);
-        QVERIFY(window->command("&Výpočet")->isEnabled());
+        QVERIFY(window->command(Command::Calculate)->isEnabled());
         QVERIFY(!window->edit(InputField::NatalDate)->isReadOnly());
-        QVERIFY(!window->command("Natální / vypočtený")->isEnabled());
+        QVERIFY(!window->command(Command::NatalOrComputed)->isEnabled());
         QVERIFY(window->box(Box::Planets)->isEnabled());
     }
 
@@ -157,11 +187,121 @@ class MainWindowTest : public QObject {
     }
 
     void closingExportsTheNames() {
-        const QString folder = QStringLiteral(HORALUN_APP_FOLDER);
-        QFile::remove(folder + "/jmena_export.txt");
+        QVERIFY(!QFile::exists(folder->filePath("jmena_export.txt")));
         window->close();
-        QVERIFY(QFile::exists(folder + "/jmena_export.txt"));
-        QVERIFY(QFile::exists(folder + "/jmena_export1.txt"));
+        QVERIFY(QFile::exists(folder->filePath("jmena_export.txt")));
+        QVERIFY(QFile::exists(folder->filePath("jmena_export1.txt")));
+        QVERIFY(prompter->messages.empty());
+    }
+
+    // "+" and "-" stay within 1..13 and write the record at once; at a bound nothing is
+    // written or computed.
+    void spacingStepsAndIsStored() {
+        ChartSession& s = window->session();
+        QCOMPARE(window->spacingEdit()->text(), QString::number(s.state.planetAngleLimit));
+        window->spacingButton(true)->click();
+        const int raised = s.state.planetAngleLimit;
+        QCOMPARE(window->spacingEdit()->text(), QString::number(raised));
+        QCOMPARE(stored_spacing(folder->dataFile()), raised);
+
+        for (int i = 0; i < 20; ++i) window->spacingButton(true)->click();
+        QCOMPARE(s.state.planetAngleLimit, 13);
+        s.panels.dayNight = "marker";  // a calculation would overwrite it
+        window->spacingButton(true)->click();
+        QCOMPARE(s.panels.dayNight, std::string("marker"));
+        for (int i = 0; i < 20; ++i) window->spacingButton(false)->click();
+        QCOMPARE(s.state.planetAngleLimit, 1);
+        QCOMPARE(window->spacingEdit()->text(), QStringLiteral("1"));
+        QCOMPARE(stored_spacing(folder->dataFile()), 1);
+        QVERIFY(prompter->messages.empty());
+    }
+
+    // ---- another program holding data.tdb ----
+
+    // The "+" beside the spacing: the store's message, the old value in the edit and the
+    // chart, nothing computed; once the file is free the same click goes through.
+    void lockedFileRefusesTheSpacing() {
+        ChartSession& s = window->session();
+        dont_wait_when_busy(*s.db);
+        const int before = s.state.planetAngleLimit;
+        const QString label = window->label("Label46")->text();
+        ForeignLock lock(folder->dataFile());
+        s.panels.dayNight = "marker";
+        window->spacingButton(true)->click();
+        QCOMPARE(prompter->messages.size(), size_t(1));
+        QVERIFY2(QString::fromStdString(prompter->messages[0]).contains("jiný program"),
+                 prompter->messages[0].c_str());
+        QCOMPARE(s.state.planetAngleLimit, before);
+        QCOMPARE(window->spacingEdit()->text(), QString::number(before));
+        QCOMPARE(s.panels.dayNight, std::string("marker"));
+        QCOMPARE(window->label("Label46")->text(), label);
+        QVERIFY(window->isVisible());
+
+        lock.release();
+        window->spacingButton(true)->click();
+        QCOMPARE(s.state.planetAngleLimit, before + 1);
+        QCOMPARE(stored_spacing(folder->dataFile()), before + 1);
+        QCOMPARE(prompter->messages.size(), size_t(1));
+    }
+
+    // Every command and handler that reads or writes the file shows the store's message and
+    // leaves the window, its inputs and its chart as they were.
+    void lockedFileKeepsTheWindow_data() {
+        QTest::addColumn<int>("action");
+        QTest::newRow("calculation") << 0;
+        QTest::newRow("settings dialog") << 1;
+        QTest::newRow("summer-time table") << 2;
+    }
+    void lockedFileKeepsTheWindow() {
+        QFETCH(int, action);
+        ChartSession& s = window->session();
+        dont_wait_when_busy(*s.db);
+        s.inputs.setText(InputField::NatalDate, "24.4.1966");
+        s.inputs.setText(InputField::NatalTime, "9:03");
+        window->calculate();
+        const QString asc = window->label("Label46")->text();
+        const auto inputs = s.inputs.values();
+        const auto cusps = s.state.cusp;
+        // Nothing of the file is left in the store's caches.
+        s.natalEphemeris.refresh();
+        s.settings.refresh();
+        ForeignLock lock(folder->dataFile());
+        reject_next_modal();
+        switch (action) {
+            case 0:
+                window->command(Command::Calculate)->click();
+                break;
+            case 1:
+                window->command(Command::Settings)->click();
+                break;
+            case 2:
+                window->command(Command::SummerTimes)->click();
+                break;
+        }
+        QVERIFY(window->isVisible());
+        QCOMPARE(prompter->messages.size(), size_t(1));
+        QVERIFY(s.inputs.values().texts == inputs.texts);
+        QVERIFY(s.state.cusp == cusps);
+        QCOMPARE(window->label("Label46")->text(), asc);
+        QVERIFY(!s.state.calculating);
+        QVERIFY(!s.window.useAsNatal);
+
+        // The file free again, the window works as before.
+        lock.release();
+        prompter->messages.clear();
+        window->calculate();
+        QVERIFY(prompter->messages.empty());
+        QCOMPARE(window->label("Label46")->text(), asc);
+    }
+
+    // Closing still closes; the names are not exported and the store says why.
+    void lockedFileAtClose() {
+        dont_wait_when_busy(*window->session().db);
+        ForeignLock lock(folder->dataFile());
+        window->close();
+        QVERIFY(!window->isVisible());
+        QCOMPARE(prompter->messages.size(), size_t(1));
+        QVERIFY(!QFile::exists(folder->filePath("jmena_export.txt")));
     }
 };
 

@@ -1,7 +1,9 @@
 // Program start and version check: the single-instance count, the version check against a small
-// HTTP server of the test's own on 127.0.0.1, the weekly rule and the version window.
+// HTTP server of the test's own on 127.0.0.1 (a hostile one too), the weekly rule and the
+// version window.
 #include <sqlite3.h>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -19,6 +21,8 @@
 
 #include "core/chart_calculation.h"
 #include "data/settings_record.h"
+#include "tests/ui/program_folder.h"
+#include "ui/main_window.h"
 #include "ui/single_instance.h"
 #include "ui/version_check.h"
 #include "ui/version_window.h"
@@ -29,7 +33,9 @@ using namespace std::chrono_literals;
 namespace {
 
 // A tiny HTTP/1.1 responder: one answer per path, the connection closed after it. A path it
-// does not know gets 404; a stalling path reads the request and never answers.
+// does not know gets 404; a stalling path reads the request and never answers. A trickling
+// path sends its headers and then one byte every `trickleMs`, an endless one sends as fast as
+// the client reads; neither says how long its body is, and neither ever ends it.
 class TinyHttpServer : public QObject {
   public:
     struct Answer {
@@ -37,6 +43,8 @@ class TinyHttpServer : public QObject {
         QByteArray body;
         QList<QPair<QByteArray, QByteArray>> headers;
         bool stall = false;
+        int trickleMs = 0;
+        bool endless = false;
     };
 
     TinyHttpServer() {
@@ -67,6 +75,7 @@ class TinyHttpServer : public QObject {
     QList<QByteArray> paths;
     QByteArray userAgent;
     std::function<void()> onRequest;  // called as each request arrives
+    qint64 bytesSent = 0;             // of the trickling and endless bodies
 
   private:
     void serve(QTcpSocket* socket) {
@@ -85,6 +94,14 @@ class TinyHttpServer : public QObject {
         const Answer answer =
             found == answers.end() ? Answer{404, "nic", {}, false} : found->second;
         if (answer.stall) return;
+        if (answer.trickleMs > 0 || answer.endless) {
+            socket->write("HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n");
+            if (answer.endless)
+                stream(socket);
+            else
+                trickle(socket, answer.trickleMs);
+            return;
+        }
         QByteArray response = "HTTP/1.1 " + QByteArray::number(answer.status) +
                               (answer.status == 200 ? " OK" : " Other") +
                               "\r\nContent-Length: " + QByteArray::number(answer.body.size()) +
@@ -94,12 +111,51 @@ class TinyHttpServer : public QObject {
         socket->disconnectFromHost();
     }
 
+    void trickle(QTcpSocket* socket, int intervalMs) {
+        auto* timer = new QTimer(socket);
+        QObject::connect(timer, &QTimer::timeout, socket, [this, socket] {
+            if (socket->state() != QAbstractSocket::ConnectedState) return;
+            socket->write("V");
+            ++bytesSent;
+        });
+        timer->start(intervalMs);
+    }
+    // Keeps a little ahead of what the client takes, so that the bytes sent follow the bytes
+    // the client reads.
+    void stream(QTcpSocket* socket) {
+        auto pump = [this, socket] {
+            static const QByteArray chunk(64 * 1024, 'x');
+            while (socket->state() == QAbstractSocket::ConnectedState &&
+                   socket->bytesToWrite() < 4 * chunk.size()) {
+                socket->write(chunk);
+                bytesSent += chunk.size();
+            }
+        };
+        QObject::connect(socket, &QTcpSocket::bytesWritten, socket, pump);
+        pump();
+    }
+
     QTcpServer server_;
     std::map<QTcpSocket*, QByteArray> pending_;
 };
 
 TinyHttpServer::Answer page(const QByteArray& body) {
     return {200, body, {}, false};
+}
+TinyHttpServer::Answer trickling() {
+    return {200, {}, {}, false, 100};
+}
+TinyHttpServer::Answer endless() {
+    return {200, {}, {}, false, 0, true};
+}
+
+using Limits = VersionCheckLimits;
+Limits short_limits() {
+    Limits limits;
+    limits.idle = 2s;
+    limits.pageDeadline = 1500ms;
+    limits.archiveDeadline = 1500ms;
+    return limits;
 }
 
 // Drops the two address fields, as a data file from before them lacks them.
@@ -356,7 +412,9 @@ class ProgramStartTest : public QObject {
         server->answers["/stall"] = {200, {}, {}, true};
         ScriptedPrompter prompter;
         auto s = session(prompter, server->url(QStringLiteral("/stall")));
-        TForm7 window(*s, prompter, nullptr, 700ms);
+        Limits limits;
+        limits.idle = 700ms;
+        TForm7 window(*s, prompter, nullptr, limits);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
 
@@ -386,6 +444,128 @@ class ProgramStartTest : public QObject {
         QCOMPARE(server->paths, QList<QByteArray>{"/stall"});
     }
 
+    // ---- a hostile server ----
+
+    // A body without end is read a chunk at a time and dropped at the size cap: the reply never
+    // holds more than its read buffer, the page or the file never more than the cap.
+    void endlessBodyStopsAtTheCap_data() {
+        QTest::addColumn<bool>("archiveStage");
+        QTest::newRow("version page") << false;
+        QTest::newRow("archive") << true;
+    }
+    void endlessBodyStopsAtTheCap() {
+        QFETCH(bool, archiveStage);
+        server->answers["/verze"] = archiveStage ? page("Verze 6.0.0.") : endless();
+        server->answers["/archive"] = endless();
+        Limits limits;
+        limits.archiveMaxBytes = 3 << 20;
+        const qint64 cap = archiveStage ? limits.archiveMaxBytes : limits.pageMaxBytes;
+        ScriptedPrompter prompter(true);
+        VersionCheck check(prompter, programFolder(), limits);
+        qint64 largestFile = 0;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout,
+                         [&] { largestFile = std::max(largestFile, QFileInfo(archive()).size()); });
+        watch.start(5);
+        const auto outcome = check.run(
+            {server->url(QStringLiteral("/verze")), server->url(QStringLiteral("/archive"))});
+        watch.stop();
+
+        QCOMPARE(outcome, archiveStage ? VersionCheck::Outcome::DownloadFailed
+                                       : VersionCheck::Outcome::PageMissing);
+        QCOMPARE(prompter.messages,
+                 std::vector<std::string>{std::string(archiveStage ? kDownloadFailedMessage
+                                                                   : kVersionPageMissingMessage)});
+        const VersionCheck::TransferStats& stats = check.lastTransfer();
+        QVERIFY2(stats.received > cap, "the cap was reached");
+        QVERIFY(stats.received <= cap + kVersionReadBufferBytes);
+        QVERIFY2(stats.largestBuffered <= kVersionReadBufferBytes,
+                 qPrintable(QString::number(stats.largestBuffered)));
+        QVERIFY(largestFile <= cap);
+        QVERIFY(!QFile::exists(archive()));
+        // The server could not run far ahead of what was read.
+        QVERIFY2(server->bytesSent < cap + (8 << 20),
+                 qPrintable(QString::number(server->bytesSent)));
+    }
+
+    // A server that sends a byte at a time never lets the idle time-out fire; the deadline ends
+    // the request all the same.
+    void tricklingServerEndsAtTheDeadline_data() {
+        QTest::addColumn<bool>("archiveStage");
+        QTest::newRow("version page") << false;
+        QTest::newRow("archive") << true;
+    }
+    void tricklingServerEndsAtTheDeadline() {
+        QFETCH(bool, archiveStage);
+        server->answers["/verze"] = archiveStage ? page("Verze 6.0.0.") : trickling();
+        server->answers["/archive"] = trickling();
+        ScriptedPrompter prompter(true);
+        VersionCheck check(prompter, programFolder(), short_limits());
+        QElapsedTimer clock;
+        clock.start();
+        const auto outcome = check.run(
+            {server->url(QStringLiteral("/verze")), server->url(QStringLiteral("/archive"))});
+        const qint64 took = clock.elapsed();
+        QCOMPARE(outcome, archiveStage ? VersionCheck::Outcome::DownloadFailed
+                                       : VersionCheck::Outcome::PageMissing);
+        QCOMPARE(prompter.messages,
+                 std::vector<std::string>{std::string(archiveStage ? kDownloadFailedMessage
+                                                                   : kVersionPageMissingMessage)});
+        QVERIFY2(check.lastTransfer().received > 3, "bytes kept arriving");
+        QVERIFY2(took >= 1400 && took < 6000, qPrintable(QString::number(took)));
+        QVERIFY(!QFile::exists(archive()));
+    }
+
+    // Closing the main window while its weekly check waits for a trickling server ends the
+    // check at once, without a message and without a partly saved archive.
+    void closingTheMainWindowCancelsTheCheck_data() {
+        QTest::addColumn<QByteArray>("closeOn");  // the request during which the window closes
+        QTest::newRow("version page") << QByteArray("/verze");
+        QTest::newRow("archive") << QByteArray("/archive");
+    }
+    void closingTheMainWindowCancelsTheCheck() {
+        QFETCH(QByteArray, closeOn);
+        ProgramFolder folder;
+        QVERIFY(folder.isValid());
+        {
+            Cursor c(Database::open(folder.dataPath()), "nastaveni_aspektu");
+            OrbSettings settings = read_orb_settings(c);
+            settings.checkVersion = true;
+            settings.versionDate = 1;
+            settings.versionUrl = server->url(QStringLiteral("/verze")).toStdString();
+            settings.updateUrl = server->url(QStringLiteral("/archive")).toStdString();
+            write_orb_settings(c, settings);
+        }
+        server->answers["/verze"] = closeOn == "/verze" ? trickling() : page("Verze 6.0.0.");
+        server->answers["/archive"] = trickling();
+        ScriptedPrompter prompter(true);
+        TForm1 window(folder.path(), &prompter);
+        for (QTimer* t : {window.stepTimer(), window.mailboxTimer(), window.startupTimer(),
+                          window.versionTimer()})
+            t->stop();
+        Limits limits;
+        limits.idle = 20s;
+        limits.pageDeadline = limits.archiveDeadline = 20s;
+        window.setVersionLimits(limits);
+        window.show();
+        prompter.messages.clear();
+        server->onRequest = [&] {
+            if (server->paths.last() == closeOn)
+                QTimer::singleShot(300ms, &window, [&] { window.close(); });
+        };
+
+        QElapsedTimer clock;
+        clock.start();
+        window.versionTimerTick();
+        QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY(!window.isVisible());
+        QCOMPARE(server->paths.last(), closeOn);
+        QVERIFY(server->bytesSent > 0);
+        QVERIFY(prompter.messages.empty());
+        QVERIFY(!QFile::exists(folder.filePath(kUpdateArchiveFile)));
+        QVERIFY(QFile::exists(folder.filePath("jmena_export.txt")));
+    }
+
     // ---- the weekly rule ----
 
     void weeklyCheckRunsOnceWhenTheLastIsAWeekOld() {
@@ -396,11 +576,11 @@ class ProgramStartTest : public QObject {
 
         // Switched off: nothing, however old the last check.
         auto s = session(prompter, server->url(QStringLiteral("/verze")), false, today - 30);
-        QVERIFY(!weekly_check(*s, prompter, kVersionTimeout, now));
+        QVERIFY(!weekly_check(*s, prompter, {}, now));
         QVERIFY(s->window.versionChecked);
 
         s = session(prompter, server->url(QStringLiteral("/verze")), true, today - 6);
-        QVERIFY(!weekly_check(*s, prompter, kVersionTimeout, now));
+        QVERIFY(!weekly_check(*s, prompter, {}, now));
         QVERIFY(s->window.versionChecked);
         QCOMPARE(server->connections, 0);
         QVERIFY(prompter.messages.empty());
@@ -412,14 +592,32 @@ class ProgramStartTest : public QObject {
             Cursor fresh(Database::open(dataFile.toStdString()), "nastaveni_aspektu", true);
             storedWhenAsked = read_orb_settings(fresh).versionDate;
         };
-        QVERIFY(weekly_check(*s, prompter, kVersionTimeout, now));
+        QVERIFY(weekly_check(*s, prompter, {}, now));
         QVERIFY(std::abs(storedWhenAsked - today) < 1e-6);
         QCOMPARE(prompter.messages, std::vector<std::string>{std::string(kVersionCurrentMessage)});
         QCOMPARE(server->paths.size(), qsizetype(1));
-        QVERIFY(!weekly_check(*s, prompter, kVersionTimeout, now));  // once per run
+        QVERIFY(!weekly_check(*s, prompter, {}, now));  // once per run
         s->window.versionChecked = false;
-        QVERIFY(!weekly_check(*s, prompter, kVersionTimeout, now.addDays(6)));
+        QVERIFY(!weekly_check(*s, prompter, {}, now.addDays(6)));
         QCOMPARE(server->paths.size(), qsizetype(1));
+    }
+
+    // Another program holding the data file: the date cannot be stored, so the store's message
+    // is shown and the server is not asked.
+    void weeklyCheckOnALockedDataFile() {
+        server->answers["/verze"] = page("Verze 5.1.0.");
+        const QDateTime now = QDateTime::currentDateTime();
+        ScriptedPrompter prompter;
+        auto s = session(prompter, server->url(QStringLiteral("/verze")), true,
+                         serial_date_time(now) - 8);
+        dont_wait_when_busy(*s->db);
+        ForeignLock lock(dataFile);
+        QVERIFY(!weekly_check(*s, prompter, {}, now));
+        QVERIFY(s->window.versionChecked);
+        QCOMPARE(prompter.messages.size(), size_t(1));
+        QVERIFY(QString::fromStdString(prompter.messages[0]).contains("jiný program"));
+        QCoreApplication::processEvents();
+        QCOMPARE(server->connections, 0);
     }
 
     void dataFileWithoutTheAddressesReadsThemEmpty() {
@@ -428,7 +626,8 @@ class ProgramStartTest : public QObject {
         QVERIFY(QFile::copy(dataFile, old));
         {
             ScriptedPrompter prompter;
-            ChartSession s(Database::open(old.toStdString()), prompter);
+            ChartSession s(Database::open(old.toStdString()), prompter,
+                           programFolder().toStdString());
             OrbSettings settings = read_orb_settings(s.settings);
             settings.checkVersion = true;
             settings.versionDate = 0;

@@ -1,5 +1,5 @@
 // The aspect table, the settings dialog and the summer-time table, on the offscreen platform and
-// the generated data.tdb of the program's folder. Tests that write settings work on a copy.
+// temporary copies of the generated data.tdb.
 #include <QCheckBox>
 #include <QFile>
 #include <QGroupBox>
@@ -18,6 +18,7 @@
 #include "core/points.h"
 #include "data/settings_record.h"
 #include "data/text_format.h"
+#include "tests/ui/program_folder.h"
 #include "ui/aspect_table.h"
 #include "ui/settings_dialog.h"
 #include "ui/summer_time_window.h"
@@ -25,8 +26,6 @@
 using namespace horalun;
 
 namespace {
-
-const QString kAppData = QStringLiteral(HORALUN_APP_FOLDER "/data.tdb");
 
 QString q(std::string_view s) {
     return QString::fromUtf8(s.data(), qsizetype(s.size()));
@@ -56,9 +55,8 @@ QColor pixel_in_cell(QAbstractItemView* view, const QModelIndex& index) {
 // A session on its own copy of data.tdb, so that saving settings leaves the shared file alone.
 struct SettingsFixture {
     SettingsFixture() {
-        if (!dir.isValid() || !QFile::copy(kAppData, dir.filePath("data.tdb")))
-            qFatal("cannot copy data.tdb");
-        db = Database::open(dir.filePath("data.tdb").toStdString());
+        if (!dir.isValid()) qFatal("cannot copy data.tdb");
+        db = Database::open(dir.dataPath());
         session = std::make_unique<ChartSession>(db, prompter, dir.path().toStdString());
     }
     // The record as texts by position, for before/after comparisons.
@@ -75,7 +73,7 @@ struct SettingsFixture {
         c.post();
     }
 
-    QTemporaryDir dir;
+    ProgramFolder dir{false};
     std::shared_ptr<Database> db;
     ScriptedPrompter prompter;
     std::unique_ptr<ChartSession> session;
@@ -241,10 +239,10 @@ class TablesAndSettingsTest : public QObject {
     // Lines the chart calculation writes: a second chart with its four angles, house aspects,
     // the south node and the Part of Fortune, in Windows-1250.
     void aspect_window_shows_calculated_lines() {
-        QTemporaryDir dir;
+        const ProgramFolder dir(false);
+        QVERIFY(dir.isValid());
         ScriptedPrompter prompter;
-        ChartSession session(Database::open(kAppData.toStdString()), prompter,
-                             dir.path().toStdString());
+        ChartSession session(Database::open(dir.dataPath()), prompter, dir.path().toStdString());
         session.state.dstLookupEnabled = true;
         session.state.dstMode = '1';
         MainInputs& in = session.inputs;
@@ -542,13 +540,41 @@ class TablesAndSettingsTest : public QObject {
         QCOMPARE(f.record()[0], QString("7"));
     }
 
+    // Another program holding the file: the store's message, the dialog open, the record and
+    // the chart's modes unchanged; once the file is free the save goes through.
+    void settings_save_on_a_locked_file() {
+        SettingsFixture f;
+        dont_wait_when_busy(*f.db);
+        f.session->state.dstMode = '3';
+        const QStringList before = f.record();
+        TForm2 d(*f.session);
+        d.show();
+        d.orbEdit(0)->setText("3");
+        QTest::mouseClick(d.dstItem(0), Qt::LeftButton, {}, QPoint(6, 12));
+        {
+            ForeignLock lock(f.dir.dataFile());
+            QTest::mouseClick(d.saveButton(), Qt::LeftButton);
+            QVERIFY(d.isVisible());
+            QCOMPARE(f.prompter.messages.size(), size_t(1));
+            QVERIFY(q(f.prompter.messages[0]).contains("jiný program"));
+            QCOMPARE(f.session->state.dstMode, '3');
+            QVERIFY(!f.session->window.useAsNatal);
+        }
+        QCOMPARE(f.record(), before);
+        QTest::mouseClick(d.saveButton(), Qt::LeftButton);
+        QCOMPARE(d.result(), int(QDialog::Accepted));
+        QCOMPARE(f.record()[0], QString("3"));
+        QCOMPARE(f.session->state.dstMode, '1');
+    }
+
     // ---- the summer-time table ----
 
     void summer_times_show_the_table() {
-        const auto db = Database::open(kAppData.toStdString());
+        const ProgramFolder dir(false);
+        const auto db = Database::open(dir.dataPath());
         const int rows = Cursor(db, "letnicasy", true).recordCount();
         QVERIFY(rows > 50);
-        set_date_separator_from_locale(". ");  // a locale's dot and blank
+        db->set_format(TextFormat{date_separator_from_locale(". "), '.'});  // dot and blank
         Tletnicasy w(db);
         QCOMPARE(w.windowTitle(), QString("Tabulka letních časů"));
         QCOMPARE(w.size(), QSize(490, 663));
@@ -565,13 +591,13 @@ class TablesAndSettingsTest : public QObject {
         for (int row = 0; row < rows && row2024.isEmpty(); ++row)
             if (m->index(row, 1).data().toString() == "31.3.2024")
                 for (int col = 0; col < 5; ++col) row2024 << m->index(row, col).data().toString();
-        set_date_separator('.');
         QCOMPARE(row2024, (QStringList{"Letní", "31.3.2024", "2:00", "27.10.2024", "3:00"}));
         QCOMPARE(w.closeButton()->text(), QString("&Zavření okna"));
     }
 
     void summer_times_are_read_only() {
-        const auto db = Database::open(kAppData.toStdString());
+        const ProgramFolder dir(false);
+        const auto db = Database::open(dir.dataPath());
         Tletnicasy w(db);
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
@@ -591,7 +617,8 @@ class TablesAndSettingsTest : public QObject {
     }
 
     void summer_times_paint_the_current_row() {
-        const auto db = Database::open(kAppData.toStdString());
+        const ProgramFolder dir(false);
+        const auto db = Database::open(dir.dataPath());
         Tletnicasy w(db);
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
