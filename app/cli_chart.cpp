@@ -22,12 +22,6 @@ double rounded(double v) {
     return std::round(v * 1e6) / 1e6;
 }
 
-std::string padded(const std::string& text, size_t width) {
-    size_t chars = 0;
-    for (unsigned char c : text) chars += (c & 0xC0) != 0x80;
-    return chars < width ? text + std::string(width - chars, ' ') : text;
-}
-
 const char* kUsage =
     "Použití: horalun-cli chart [--date D] [--time T] [--lon L] [--lat B] [--placidus]\n"
     "  [--summer] [--winter] [--dst-mode 1|2|3] [--answer yes|no] [--night-formula on|off]\n"

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "data/utf8.h"
+
 namespace horalun::cli {
 
 // Options common to every subcommand, taken out of the argument list.
@@ -17,6 +19,12 @@ struct CommonOptions {
 
 // Removes --json and --data PATH from args. Returns false (and prints why) on a malformed option.
 bool take_common_options(std::vector<std::string>& args, CommonOptions& options);
+
+// Pads to a width in characters, not bytes (signs and positions hold UTF-8 letters and "°").
+inline std::string padded(const std::string& text, size_t width) {
+    const size_t chars = utf8::length(text);
+    return chars < width ? text + std::string(width - chars, ' ') : text;
+}
 
 int run_positions(std::vector<std::string> args);
 int run_chart(std::vector<std::string> args);

@@ -17,13 +17,6 @@ double rounded(double v, double scale) {
     return std::round(v * scale) / scale;
 }
 
-// Pads to a width in characters, not bytes (signs and positions hold UTF-8 letters and "°").
-std::string padded(const std::string& text, size_t width) {
-    size_t chars = 0;
-    for (unsigned char c : text) chars += (c & 0xC0) != 0x80;
-    return chars < width ? text + std::string(width - chars, ' ') : text;
-}
-
 int invalid(const char* message) {
     std::cerr << message << '\n';
     return 2;

@@ -28,6 +28,11 @@ ChartSession::ChartSession(std::shared_ptr<Database> database, Prompter& p, std:
     read_settings();
 }
 
+void ChartSession::set_format(const TextFormat& f) {
+    format = f;
+    db->set_format(f);
+}
+
 void ChartSession::read_settings() {
     const OrbSettings s = read_orb_settings(settings);
     state.dstMode = s.dstMode.empty() ? '3' : s.dstMode[0];
@@ -92,7 +97,7 @@ void Calculation::count(std::string_view sign, int weight) {
 // interpolate (before 1:00 on its first day, after 1:00 on its last) is refused.
 Moment Calculation::moment_of(bool second) const {
     Moment m;
-    m.serialDay = parse_date_text(st_.dateText).value_or(0);
+    m.serialDay = parse_date_text(st_.dateText, s_.format).value_or(0);
     m.clockSeconds = st_.clockSeconds;
     if (!moment_in_table(s_.ephemeris, m))
         throw Failure{std::string(kDateNotFoundMessage),
@@ -189,7 +194,7 @@ void Calculation::second_chart() {
     decide_summer_time(st_, s_.summerTimes, in_, true, s_.prompter);
     if (in_.box(Box::TransitSummer)) shift_clock_back_one_hour(st_, in_, true);
     if (in_.box(Box::TransitWinter)) shift_clock_forward_one_hour(st_, in_, true);
-    const auto day = parse_date_text(st_.dateText);
+    const auto day = parse_date_text(st_.dateText, s_.format);
     transitFound_ = day && s_.ephemeris.has_day(*day);
     if (transitFound_) {
         parse_clock_time(st_, st_.timeText);
@@ -231,7 +236,7 @@ void Calculation::aspects() {
     ChartState view = st_;
     if (view.transitMode && !transitFound_) view.transitMode = false;
     AspectRun run{view,          s_.ephemeris,  in_,     natalClock_,
-                  transitClock_, &aspectsFile_, &lines_, s_.decimalSeparator};
+                  transitClock_, &aspectsFile_, &lines_, s_.format.decimalSeparator};
     const AspectStatus status = aspect_list(run, st_.aspectPairs);
     if (status == AspectStatus::PlacidusFailed)
         throw Failure{std::string(kPlacidusFailedMessage), InputField::NatalLat};
@@ -264,15 +269,21 @@ CalculationResult Calculation::run() {
     st_.latText = st_.natalLatText = in_.text(InputField::NatalLat);
 
     InputField focus = InputField::None;
-    if (!validate_chart_input(st_, s_.natalEphemeris, in_, s_.prompter, focus))
-        return undo(CalculationResult::Status::Invalid, focus);
+    try {
+        if (!validate_chart_input(st_, s_.natalEphemeris, in_, s_.prompter, focus))
+            return undo(CalculationResult::Status::Invalid, focus);
+    } catch (const std::exception& e) {
+        // The table could not be read (a locked or damaged file): the store's own message.
+        s_.prompter.message(e.what(), MessageKind::Error);
+        return undo(CalculationResult::Status::Failed, InputField::None);
+    }
 
     // Every later step reads the date with its year written out ("24.4.66" is 24.4.1966 or
     // 24.4.2066 by the fifty-years rule), and the inputs show it so.
     const bool natalSettled = st_.natalDstSettled, transitSettled = st_.transitDstSettled;
     const auto complete_year = [&](InputField field) {
-        if (const auto day = parse_date_text(in_.text(field)))
-            in_.setText(field, format_date_text(*day));
+        if (const auto day = parse_date_text(in_.text(field), s_.format))
+            in_.setText(field, format_date_text(*day, s_.format));
     };
     complete_year(InputField::NatalDate);
     if (st_.transitMode) complete_year(InputField::TransitDate);
@@ -291,7 +302,7 @@ CalculationResult Calculation::run() {
         if (in_.box(Box::NatalWinter)) shift_clock_forward_one_hour(st_, in_, false);
 
         CalculationResult::Status status = CalculationResult::Status::Done;
-        const auto natalDay = parse_date_text(st_.dateText);
+        const auto natalDay = parse_date_text(st_.dateText, s_.format);
         if (natalDay && s_.ephemeris.has_day(*natalDay)) {
             natal_chart();
             natalClock_ = {moment_, parse_coordinate(st_.lonText, false).value_or(Coordinate{}),

@@ -18,6 +18,7 @@
 #include "core/main_window_state.h"
 #include "core/prompter.h"
 #include "data/table_store.h"
+#include "data/text_format.h"
 
 namespace horalun {
 
@@ -45,7 +46,10 @@ class ChartSession {
     ChartPanels panels;
     Prompter& prompter;
     std::string workDir;  // where aspekty.txt and uhly_prvku.txt are written
-    char decimalSeparator = '.';
+    TextFormat format;    // the separators of dates and numbers, shared with the data file
+
+    // Uses `f` for the numbers and dates of the calculation and of the data file's fields.
+    void set_format(const TextFormat& f);
 
     // What the last successful calculation wrote, for the command line.
     std::vector<AspectLine> aspectLines;

@@ -40,7 +40,8 @@ bool validate_one(const std::string& date, const std::string& time, const std::s
                   Prompter& prompter, InputField& focus) {
     const InputField dateFocus =
         (!second && windowCreating) ? InputField::None : date_field(second);
-    if (!parse_date_text(date)) return fail(prompter, kBadDateMessage, dateFocus, focus);
+    if (!parse_date_text(date, ephemeris.database().format()))
+        return fail(prompter, kBadDateMessage, dateFocus, focus);
     ephemeris.selectIndex("datum");
     if (!ephemeris.findKey(date))
         return fail(prompter, kDateNotFoundMessage, date_field(second), focus);
@@ -101,7 +102,8 @@ void decide_summer_time(ChartState& state, Cursor& summerTimes, MainInputs& inpu
     const Box winterBox = second ? Box::TransitWinter : Box::NatalWinter;
     const Box summerBox = second ? Box::TransitSummer : Box::NatalSummer;
 
-    const auto serial = parse_date_text(inputs.text(date_field(second)));
+    const auto serial =
+        parse_date_text(inputs.text(date_field(second)), summerTimes.database().format());
     const auto clock = parse_clock_time(inputs.text(time_field(second)));
     if (!serial || !clock) return;
     int y = 0, mo = 0, d = 0;

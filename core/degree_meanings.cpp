@@ -4,20 +4,12 @@
 #include <limits>
 #include <optional>
 
+#include "data/utf8.h"
+
 namespace horalun {
 namespace {
 
 constexpr std::string_view kDegreeMark = "°";
-
-// The first `count` characters of a UTF-8 text.
-std::string_view first_characters(std::string_view text, size_t count) {
-    size_t i = 0;
-    for (size_t seen = 0; i < text.size(); ++i) {
-        if ((static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) continue;  // continuation byte
-        if (seen++ == count) break;
-    }
-    return text.substr(0, i);
-}
 
 std::optional<long long> whole_number(std::string_view digits) {
     long long value = 0;
@@ -80,7 +72,7 @@ void DegreeMeaningTable::load(Cursor& stupTxt) {
 DegreeMeaning DegreeMeaningTable::lookup(std::string_view name, std::string_view position,
                                          std::string_view sign) const {
     DegreeMeaning entry;
-    entry.name = first_characters(name, 20);
+    entry.name = utf8::prefix(name, 20);
     entry.position = position;
     entry.sign = sign;
 

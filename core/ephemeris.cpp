@@ -88,7 +88,8 @@ const EphemerisDay* EphemerisReader::day(int serialDay) {
         // Searches and direction runs walk day by day: keep the memory bounded.
         if (cache_.size() > 512) cache_.clear();
         std::optional<EphemerisDay> found;
-        if (cursor_->findKey(format_date_text(serialDay))) found = parse_day(*cursor_);
+        if (cursor_->findKey(format_date_text(serialDay, cursor_->database().format())))
+            found = parse_day(*cursor_);
         it = cache_.emplace(serialDay, std::move(found)).first;
     }
     return it->second ? &*it->second : nullptr;

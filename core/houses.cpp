@@ -274,8 +274,8 @@ void apply_houses(ChartState& state, const std::array<double, 13>& c, ChartPanel
 
 HouseStatus compute_houses(ChartState& state, Cursor& ephemeris, ChartPanels* panels) {
     Moment when;
-    when.serialDay =
-        parse_date_text(state.dateText).value_or(int(std::floor(ephemeris.asDateTime("datum"))));
+    when.serialDay = parse_date_text(state.dateText, ephemeris.database().format())
+                         .value_or(int(std::floor(ephemeris.asDateTime("datum"))));
     when.clockSeconds = state.clockSeconds;
     const double daySidereal = parse_sidereal_time(ephemeris.asText("sidt"));
     std::optional<double> previous;

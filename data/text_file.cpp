@@ -9,50 +9,10 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "data/utf8.h"
+
 namespace horalun {
 namespace {
-
-// Length of the well-formed UTF-8 sequence at the start of `s`, 0 when it is not one
-// (overlong forms, surrogates and values above U+10FFFF are not well-formed).
-size_t utf8_sequence_length(std::string_view s) {
-    const unsigned char lead = static_cast<unsigned char>(s[0]);
-    if (lead < 0x80) return 1;
-    size_t length;
-    std::uint32_t cp;
-    std::uint32_t smallest;
-    if ((lead & 0xE0) == 0xC0) {
-        length = 2, cp = lead & 0x1F, smallest = 0x80;
-    } else if ((lead & 0xF0) == 0xE0) {
-        length = 3, cp = lead & 0x0F, smallest = 0x800;
-    } else if ((lead & 0xF8) == 0xF0) {
-        length = 4, cp = lead & 0x07, smallest = 0x10000;
-    } else {
-        return 0;
-    }
-    if (s.size() < length) return 0;
-    for (size_t i = 1; i < length; ++i) {
-        const unsigned char c = static_cast<unsigned char>(s[i]);
-        if ((c & 0xC0) != 0x80) return 0;
-        cp = (cp << 6) | (c & 0x3F);
-    }
-    if (cp < smallest || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
-    return length;
-}
-
-bool is_ascii(std::string_view s) {
-    for (char c : s)
-        if (static_cast<unsigned char>(c) >= 0x80) return false;
-    return true;
-}
-
-bool is_valid_utf8(std::string_view s) {
-    while (!s.empty()) {
-        const size_t n = utf8_sequence_length(s);
-        if (n == 0) return false;
-        s.remove_prefix(n);
-    }
-    return true;
-}
 
 // One conversion descriptor per direction and thread, opened on first use.
 class Converter {
@@ -69,7 +29,7 @@ class Converter {
 
     // Converts `in`, putting "?" for every character or byte that does not convert.
     std::string convert(std::string_view in, bool fromUtf8) {
-        if (is_ascii(in)) return std::string(in);  // both encodings agree on ASCII
+        if (utf8::is_ascii(in)) return std::string(in);  // both encodings agree on ASCII
         std::string out;
         if (cd_ == kNone) {
             // No converter in this C library: keep what is certain, mark the rest.
@@ -95,8 +55,8 @@ class Converter {
             // EILSEQ or EINVAL: a character the target lacks, or a byte that is not one.
             size_t skip = 1;
             if (fromUtf8) {
-                const size_t n = utf8_sequence_length(std::string_view(inPtr, inLeft));
-                if (n > 0) skip = n;
+                size_t n = 0;
+                if (utf8::decode(std::string_view(inPtr, inLeft), n)) skip = n;
             }
             out[used++] = '?';
             inPtr += skip;
@@ -221,7 +181,7 @@ std::string read_text_file(const std::string& path) {
         if (!read_file_bytes(path, bytes)) return {};
         std::string_view view = bytes;
         std::string utf8;
-        if (!is_ascii(view) && is_valid_utf8(view)) {
+        if (!utf8::is_ascii(view) && utf8::is_valid(view)) {
             if (view.starts_with("\xEF\xBB\xBF")) view.remove_prefix(3);
             utf8 = std::string(view);
         } else {

@@ -9,9 +9,6 @@
 namespace horalun {
 
 namespace {
-char g_dateSep = '.';
-char g_decimalSep = '.';
-
 constexpr std::chrono::sys_days kEpoch{std::chrono::year{1899} / 12 / 30};
 
 bool is_digit(char c) {
@@ -38,22 +35,9 @@ bool read_number(std::string_view text, size_t& pos, int& value, int& digits, in
 }
 }  // namespace
 
-char date_separator() {
-    return g_dateSep;
-}
-void set_date_separator(char sep) {
-    g_dateSep = sep;
-}
-void set_date_separator_from_locale(std::string_view localeSeparator) {
+char date_separator_from_locale(std::string_view localeSeparator) {
     const auto first = localeSeparator.find_first_not_of(' ');
-    g_dateSep = first == std::string_view::npos ? '.' : localeSeparator[first];
-}
-
-char decimal_separator() {
-    return g_decimalSep;
-}
-void set_decimal_separator(char sep) {
-    g_decimalSep = sep;
+    return first == std::string_view::npos ? '.' : localeSeparator[first];
 }
 
 int serial_from_ymd(int year, int month, int day) {
@@ -70,17 +54,17 @@ void ymd_from_serial(int serial, int& year, int& month, int& day) {
     day = int(unsigned(ymd.day()));
 }
 
-std::optional<int> parse_date_text(std::string_view text) {
+std::optional<int> parse_date_text(std::string_view text, const TextFormat& format) {
     size_t pos = 0;
     int day = 0, month = 0, year = 0, digits = 0;
     if (!read_number(text, pos, day, digits, 2)) return std::nullopt;
-    if (pos >= text.size() || text[pos] != g_dateSep) return std::nullopt;
+    if (pos >= text.size() || text[pos] != format.dateSeparator) return std::nullopt;
     ++pos;
     if (!read_number(text, pos, month, digits, 2)) return std::nullopt;
     if (pos == text.size()) {
         year = current_year();
     } else {
-        if (text[pos] != g_dateSep) return std::nullopt;
+        if (text[pos] != format.dateSeparator) return std::nullopt;
         ++pos;
         if (!read_number(text, pos, year, digits, 4)) return std::nullopt;
         if (pos != text.size()) return std::nullopt;
@@ -96,11 +80,12 @@ std::optional<int> parse_date_text(std::string_view text) {
     return serial_from_ymd(year, month, day);
 }
 
-std::string format_date_text(int serial) {
+std::string format_date_text(int serial, const TextFormat& format) {
     int y, m, d;
     ymd_from_serial(serial, y, m, d);
     char buf[32];
-    std::snprintf(buf, sizeof buf, "%d%c%d%c%d", d, g_dateSep, m, g_dateSep, y);
+    std::snprintf(buf, sizeof buf, "%d%c%d%c%d", d, format.dateSeparator, m, format.dateSeparator,
+                  y);
     return buf;
 }
 
@@ -127,25 +112,25 @@ std::string format_time_text(double dayFraction) {
     return buf;
 }
 
-std::optional<double> parse_date_time_text(std::string_view text) {
+std::optional<double> parse_date_time_text(std::string_view text, const TextFormat& format) {
     while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
     while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
     // A date alone may hold blanks ("24. 4. 1966"); a time follows the last blank.
-    if (const auto date = parse_date_text(text)) return double(*date);
+    if (const auto date = parse_date_text(text, format)) return double(*date);
     const auto blank = text.rfind(' ');
     if (blank == std::string_view::npos) return std::nullopt;
-    const auto date = parse_date_text(text.substr(0, blank));
+    const auto date = parse_date_text(text.substr(0, blank), format);
     const auto time = parse_time_text(text.substr(blank + 1));
     if (!date || !time) return std::nullopt;
     return *date + *time;
 }
 
-std::string format_date_time_text(double serial) {
+std::string format_date_time_text(double serial, const TextFormat& format) {
     // Round to the second first so that 23:59:59.7 carries into the next day.
     const double secs = std::round(serial * 86400.0);
     const double day = std::floor(secs / 86400.0);
     const double frac = (secs - day * 86400.0) / 86400.0;
-    std::string out = format_date_text(int(day));
+    std::string out = format_date_text(int(day), format);
     if (frac > 0) {
         out += ' ';
         out += format_time_text(frac);
@@ -153,23 +138,23 @@ std::string format_date_time_text(double serial) {
     return out;
 }
 
-std::string format_float_text(double value) {
+std::string format_float_text(double value, const TextFormat& format) {
     // to_chars gives the shortest text that reads back exactly, independent of the C locale.
     char buf[64];
     const auto res = std::to_chars(buf, buf + sizeof buf, value);
     std::string out(buf, res.ptr);
-    if (g_decimalSep != '.')
+    if (format.decimalSeparator != '.')
         for (char& c : out)
-            if (c == '.') c = g_decimalSep;
+            if (c == '.') c = format.decimalSeparator;
     return out;
 }
 
-std::optional<double> parse_float_text(std::string_view text) {
+std::optional<double> parse_float_text(std::string_view text, const TextFormat& format) {
     while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
     while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
     std::string s(text);
     for (char& c : s)
-        if (c == g_decimalSep) c = '.';
+        if (c == format.decimalSeparator) c = '.';
     if (!s.empty() && s.front() == '+') s.erase(0, 1);
     double v = 0;
     const auto res = std::from_chars(s.data(), s.data() + s.size(), v);

@@ -68,17 +68,16 @@ TEST(DateText, AcceptsLeapDaysBlanksAndShortYears) {
 }
 
 TEST(DateText, FollowsTheDateSeparator) {
-    set_date_separator('/');
-    EXPECT_EQ(format_date_text(serial_from_ymd(1966, 4, 24)), "24/4/1966");
-    EXPECT_EQ(parse_date_text("24/4/1966"), serial_from_ymd(1966, 4, 24));
-    EXPECT_FALSE(parse_date_text("24.4.1966").has_value());
+    const TextFormat slash{'/', '.'};
+    EXPECT_EQ(format_date_text(serial_from_ymd(1966, 4, 24), slash), "24/4/1966");
+    EXPECT_EQ(parse_date_text("24/4/1966", slash), serial_from_ymd(1966, 4, 24));
+    EXPECT_FALSE(parse_date_text("24.4.1966", slash).has_value());
+    EXPECT_EQ(format_date_time_text(serial_from_ymd(1966, 4, 24) + 0.5, slash),
+              "24/4/1966 12:00:00");
     // A locale separator of several characters is cut to its first non-blank one.
-    set_date_separator_from_locale(" - ");
-    EXPECT_EQ(date_separator(), '-');
-    set_date_separator_from_locale(". ");
-    EXPECT_EQ(date_separator(), '.');
-    set_date_separator_from_locale("");
-    EXPECT_EQ(date_separator(), '.');
+    EXPECT_EQ(date_separator_from_locale(" - "), '-');
+    EXPECT_EQ(date_separator_from_locale(". "), '.');
+    EXPECT_EQ(date_separator_from_locale(""), '.');
 }
 
 TEST(TimeText, ParsesHoursMinutesAndSeconds) {
@@ -131,6 +130,10 @@ TEST(DateTimeText, RoundTripsAndCarriesIntoTheNextDay) {
     EXPECT_EQ(format_date_time_text(*v), "24.4.1966 9:03:00");
     EXPECT_EQ(format_date_time_text(day), "24.4.1966");
     EXPECT_EQ(parse_date_time_text(" 24.4.1966 "), double(day));
+    // Dates written with blanks after the separators, alone and with a time.
+    EXPECT_EQ(parse_date_time_text("24. 4. 1966"), double(day));
+    EXPECT_EQ(parse_date_time_text("24.4. 1966"), double(day));
+    EXPECT_NEAR(parse_date_time_text("24. 4. 1966 9:03").value(), *v, 1e-9);
     EXPECT_EQ(format_date_time_text(day + 86399.7 / 86400.0), "25.4.1966");
     // Before 30.12.1899 the serial is negative; the time still reads forward from midnight.
     const auto early = parse_date_time_text("1.1.1800 6:00");
@@ -151,10 +154,9 @@ TEST(FloatText, ShortestFormAndDecimalSeparator) {
     EXPECT_EQ(parse_float_text(" 2.25 "), 2.25);
     EXPECT_EQ(parse_float_text("+3"), 3.0);
 
-    set_decimal_separator(',');
-    EXPECT_EQ(format_float_text(1.5), "1,5");
-    EXPECT_EQ(parse_float_text("1,5"), 1.5);
-    set_decimal_separator('.');
+    const TextFormat comma{'.', ','};
+    EXPECT_EQ(format_float_text(1.5, comma), "1,5");
+    EXPECT_EQ(parse_float_text("1,5", comma), 1.5);
 }
 
 TEST(FloatText, RejectsTextsThatAreNoNumber) {
