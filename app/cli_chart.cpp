@@ -150,7 +150,10 @@ int run_chart(std::vector<std::string> args) {
     }
 
     CliPrompter prompter(answer);
-    ChartSession session(Database::open(common.dataPath), prompter, common.folder());
+    const auto db = Database::open(common.dataPath);
+    // The calculation only reads the file: one read lock serves all its queries.
+    ReadSnapshot snapshot(*db);
+    ChartSession session(db, prompter, common.folder());
     ChartState& st = session.state;
     MainInputs& in = session.inputs;
     if (dstMode) st.dstMode = *dstMode;

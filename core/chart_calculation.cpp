@@ -16,14 +16,12 @@ namespace horalun {
 
 ChartSession::ChartSession(std::shared_ptr<Database> database, Prompter& p, std::string dir)
     : db(std::move(database)),
-      natalEphemeris(db, "efemeris", true),
       ephemeris(db),
       settings(db, "nastaveni_aspektu"),
       summerTimes(db, "letnicasy"),
       degreeTexts(db, "stup_txt"),
       prompter(p),
       workDir(std::move(dir)) {
-    natalEphemeris.selectIndex("datum");
     meanings.load(degreeTexts);
     read_settings();
 }
@@ -142,9 +140,15 @@ void Calculation::body(PointKey key, bool second) {
 void Calculation::natal_chart() {
     ChartPanels& panels = s_.panels;
     // Daily motions of the date as entered, before any summer-time shift.
-    s_.natalEphemeris.findKey(st_.natalDateText);
-    daily_motions(st_, s_.natalEphemeris, panels.moonSpeed, panels.mercurySpeed);
-    s_.natalEphemeris.findKey(st_.dateText);
+    if (const auto entered = parse_date_text(st_.natalDateText, s_.format)) {
+        if (const EphemerisDay* day = s_.ephemeris.day(*entered)) {
+            const EphemerisDay today = *day;  // the next read may replace the cached day
+            DailyMotions m = daily_motions_of(today, s_.ephemeris.day(*entered + 1));
+            st_.dailyMotion = m.motion;
+            panels.moonSpeed = std::move(m.moonLabel);
+            panels.mercurySpeed = std::move(m.mercuryLabel);
+        }
+    }
 
     parse_clock_time(st_, st_.timeText);
     moment_ = moment_of(false);
@@ -270,7 +274,7 @@ CalculationResult Calculation::run() {
 
     InputField focus = InputField::None;
     try {
-        if (!validate_chart_input(st_, s_.natalEphemeris, in_, s_.prompter, focus))
+        if (!validate_chart_input(st_, s_.ephemeris, in_, s_.prompter, focus))
             return undo(CalculationResult::Status::Invalid, focus);
     } catch (const std::exception& e) {
         // The table could not be read (a locked or damaged file): the store's own message.

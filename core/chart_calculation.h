@@ -33,8 +33,7 @@ class ChartSession {
     ChartSession(std::shared_ptr<Database> db, Prompter& prompter, std::string workDir = ".");
 
     std::shared_ptr<Database> db;
-    Cursor natalEphemeris;      // the inputs' checks and the daily motions
-    EphemerisReader ephemeris;  // positions and houses of both charts
+    EphemerisReader ephemeris;  // the days of both charts
     Cursor settings;            // nastaveni_aspektu
     Cursor summerTimes;         // letnicasy
     Cursor degreeTexts;         // stup_txt

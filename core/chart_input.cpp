@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/ephemeris.h"
 #include "core/notation.h"
 #include "data/table_store.h"
 #include "data/text_format.h"
@@ -36,14 +37,13 @@ bool fail(Prompter& prompter, std::string_view message, InputField field, InputF
 
 // The five checks of one chart; the focus fields are the chart's date, date, time, lon, lat.
 bool validate_one(const std::string& date, const std::string& time, const std::string& lon,
-                  const std::string& lat, bool second, bool windowCreating, Cursor& ephemeris,
-                  Prompter& prompter, InputField& focus) {
+                  const std::string& lat, bool second, bool windowCreating,
+                  EphemerisReader& ephemeris, Prompter& prompter, InputField& focus) {
     const InputField dateFocus =
         (!second && windowCreating) ? InputField::None : date_field(second);
-    if (!parse_date_text(date, ephemeris.database().format()))
-        return fail(prompter, kBadDateMessage, dateFocus, focus);
-    ephemeris.selectIndex("datum");
-    if (!ephemeris.findKey(date))
+    const auto day = parse_date_text(date, ephemeris.format());
+    if (!day) return fail(prompter, kBadDateMessage, dateFocus, focus);
+    if (!ephemeris.has_day(*day))
         return fail(prompter, kDateNotFoundMessage, date_field(second), focus);
     if (!clock_time_valid(time)) return fail(prompter, kBadTimeMessage, time_field(second), focus);
     if (lon.empty() || !coordinate_text_valid(lon, 'E', 'W'))
@@ -83,7 +83,7 @@ void shift_clock(ChartState& state, MainInputs& inputs, bool second, int deltaSe
 }
 }  // namespace
 
-bool validate_chart_input(ChartState& state, Cursor& ephemeris, const MainInputs& inputs,
+bool validate_chart_input(ChartState& state, EphemerisReader& ephemeris, const MainInputs& inputs,
                           Prompter& prompter, InputField& focus) {
     focus = InputField::None;
     if (!validate_one(state.dateText, state.timeText, state.lonText, state.latText, false,

@@ -12,6 +12,7 @@
 namespace horalun {
 
 class Cursor;
+class EphemerisReader;
 
 inline constexpr std::string_view kBadDateMessage = "Nesprávný formát datumu !";
 inline constexpr std::string_view kDateNotFoundMessage = "Datum v databázi nenalezeno !";
@@ -22,9 +23,8 @@ inline constexpr std::string_view kDstQuestion = "Nalezena změna času, započ�
 
 // The checks in their order, the natal chart from state.dateText/timeText/lonText/latText and
 // the second chart (when state.transitMode) from its inputs. The first failure is shown through
-// the prompter, `focus` names the input that takes the focus, and false is returned. Leaves the
-// cursor on the last validated date's row.
-bool validate_chart_input(ChartState& state, Cursor& ephemeris, const MainInputs& inputs,
+// the prompter, `focus` names the input that takes the focus, and false is returned.
+bool validate_chart_input(ChartState& state, EphemerisReader& ephemeris, const MainInputs& inputs,
                           Prompter& prompter, InputField& focus);
 
 // Ticks or clears the chart's summer and winter boxes from the periods of letnicasy, under

@@ -47,26 +47,29 @@ DegreeAndMinutes read_position(std::string_view position) {
 }  // namespace
 
 void DegreeMeaningTable::load(Cursor& stupTxt) {
-    const int keyField = stupTxt.fieldIndex("znameni");
-    const int textField = stupTxt.fieldIndex("text");
-    if (keyField < 0 || textField < 0)
+    if (stupTxt.fieldIndex("znameni") < 0 || stupTxt.fieldIndex("text") < 0)
         throw TableError("Tabulka " + stupTxt.tableName() + " nemá pole znameni a text");
-
-    const std::string ownIndex = stupTxt.activeIndex();
-    if (!ownIndex.empty()) stupTxt.selectIndex("");
-    std::vector<std::string> texts;
+    const auto keys = read_field_column(stupTxt.database(), stupTxt.tableName(), "znameni");
+    std::vector<long long> rowIds;
     std::unordered_map<std::string, std::vector<int>> rowsOf;
-    texts.reserve(size_t(stupTxt.recordCount()));
-    for (stupTxt.first(); !stupTxt.eof(); stupTxt.next()) {
-        rowsOf[stupTxt.asText(keyField)].push_back(int(texts.size()));
-        texts.push_back(stupTxt.asText(textField));
+    rowIds.reserve(keys.size());
+    for (const auto& [rowId, key] : keys) {
+        rowsOf[key].push_back(int(rowIds.size()));
+        rowIds.push_back(rowId);
     }
-    if (ownIndex.empty())
-        stupTxt.first();
-    else
-        stupTxt.selectIndex(ownIndex);
-    texts_ = std::move(texts);
+    db_ = stupTxt.sharedDatabase();
+    table_ = stupTxt.tableName();
+    rowIds_ = std::move(rowIds);
     rowsOf_ = std::move(rowsOf);
+    texts_.clear();
+}
+
+const std::string& DegreeMeaningTable::text(int row) const {
+    auto it = texts_.find(row);
+    if (it == texts_.end())
+        it = texts_.emplace(row, read_field_of_row(*db_, table_, rowIds_[size_t(row)], "text"))
+                 .first;
+    return it->second;
 }
 
 DegreeMeaning DegreeMeaningTable::lookup(std::string_view name, std::string_view position,
@@ -88,11 +91,11 @@ DegreeMeaning DegreeMeaningTable::lookup(std::string_view name, std::string_view
     int skipped = -1;
     if (read.minutes > 54 && rows.front() + 1 < size()) {
         skipped = rows.front() + 1;
-        entry.next = texts_[size_t(skipped)];
+        entry.next = text(skipped);
         entry.hasNext = true;
     }
     const int last = rows.back() != skipped ? rows.back() : rows[rows.size() - 2];
-    entry.meaning = texts_[size_t(last)];
+    entry.meaning = text(last);
     return entry;
 }
 

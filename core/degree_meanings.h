@@ -27,10 +27,11 @@ struct DegreeMeaning {
 // The lookup gives what a scan of the table in its natural order gives.
 class DegreeMeaningTable {
   public:
-    // Reads znameni and text of every row in natural order (the cursor is left on its own index,
-    // at the first row). Throws TableError when a field is missing; the table is then unchanged.
+    // Reads znameni of every row in natural order; a text is read from the table when a lookup
+    // first needs it (a chart needs about thirty of the 360). The cursor stays where it was.
+    // Throws TableError when a field is missing; the table is then unchanged.
     void load(Cursor& stupTxt);
-    int size() const { return int(texts_.size()); }
+    int size() const { return int(rowIds_.size()); }
 
     // The entry of a point: `name` (its first 20 characters), `position` ("14° 05'", or
     // "3° 41' R "), `sign` ("Beran"). The key is the sign, a blank and the degree + 1. The
@@ -41,8 +42,13 @@ class DegreeMeaningTable {
                          std::string_view sign) const;
 
   private:
-    std::vector<std::string> texts_;                            // in table order
+    const std::string& text(int row) const;
+
+    std::shared_ptr<Database> db_;
+    std::string table_;
+    std::vector<long long> rowIds_;                             // in table order
     std::unordered_map<std::string, std::vector<int>> rowsOf_;  // key -> ascending rows
+    mutable std::unordered_map<int, std::string> texts_;        // row -> text, as read
 };
 
 // Appends the entry: "name: position sign", then "Význam: " and the meaning; with a next

@@ -95,6 +95,10 @@ const EphemerisDay* EphemerisReader::day(int serialDay) {
     return it->second ? &*it->second : nullptr;
 }
 
+const TextFormat& EphemerisReader::format() const {
+    return cursor_->database().format();
+}
+
 int EphemerisReader::first_day() {
     if (!first_) {
         cursor_->first();
@@ -225,12 +229,10 @@ void south_node(ChartState& state) {
     state.currentSign = std::string(opposite_sign(state.currentSign));
 }
 
-void daily_motions(ChartState& state, Cursor& ephemeris, std::string& moonLabel,
-                   std::string& mercuryLabel) {
+DailyMotions daily_motions_of(const EphemerisDay& day, const EphemerisDay* next) {
     // Absolute arc seconds with the minutes rounded by the seconds.
-    auto absolute = [](std::string_view text) {
-        const ParsedPosition p = parse_position_text(text);
-        int deg = p.degrees + zodiac_signs()[p.signIndex].start;
+    auto absolute = [](const ParsedPosition& p) {
+        int deg = p.degrees + zodiac_signs()[size_t(p.signIndex)].start;
         int min = p.minutes + (p.seconds > 30 ? 1 : 0);
         if (min == 60) {
             ++deg;
@@ -238,23 +240,34 @@ void daily_motions(ChartState& state, Cursor& ephemeris, std::string& moonLabel,
         }
         return deg * 3600LL + min * 60LL;
     };
-    long long today[kEphemerisBodies.size()];
-    for (size_t b = 0; b < kEphemerisBodies.size(); ++b)
-        today[b] = absolute(ephemeris_text(ephemeris, kEphemerisBodies[b]));
-    const bool moved = step_forward(ephemeris);
+    DailyMotions out;
     for (size_t b = 0; b < kEphemerisBodies.size(); ++b) {
-        const long long next =
-            moved ? absolute(ephemeris_text(ephemeris, kEphemerisBodies[b])) : today[b];
-        long long diff = std::llabs(next - today[b]);
+        const long long today = absolute(day.bodies[b]);
+        const long long tomorrow = next ? absolute(next->bodies[b]) : today;
+        long long diff = std::llabs(tomorrow - today);
         if (diff > 50 * 3600) diff = 360 * 3600 - diff;
-        state.dailyMotion[kEphemerisBodies[b]] = diff / 3600.0;
+        out.motion[kEphemerisBodies[b]] = diff / 3600.0;
         if (kEphemerisBodies[b] == PointKey::mesic)
-            moonLabel = format_position(int(diff / 3600), int(diff % 3600 / 60));
+            out.moonLabel = format_position(int(diff / 3600), int(diff % 3600 / 60));
         if (kEphemerisBodies[b] == PointKey::merkur)
-            mercuryLabel = format_position(int(diff / 3600), int(diff % 3600 / 60));
+            out.mercuryLabel = format_position(int(diff / 3600), int(diff % 3600 / 60));
     }
-    if (moved) ephemeris.prior();
-    state.dailyMotion[PointKey::j_uzel] = state.dailyMotion[PointKey::s_uzel];
+    out.motion[PointKey::j_uzel] = out.motion[PointKey::s_uzel];
+    return out;
+}
+
+void daily_motions(ChartState& state, Cursor& ephemeris, std::string& moonLabel,
+                   std::string& mercuryLabel) {
+    const EphemerisDay today = parse_day(ephemeris);
+    std::optional<EphemerisDay> next;
+    if (step_forward(ephemeris)) {
+        next = parse_day(ephemeris);
+        ephemeris.prior();
+    }
+    DailyMotions m = daily_motions_of(today, next ? &*next : nullptr);
+    state.dailyMotion = m.motion;
+    moonLabel = std::move(m.moonLabel);
+    mercuryLabel = std::move(m.mercuryLabel);
 }
 
 }  // namespace horalun

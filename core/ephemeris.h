@@ -10,6 +10,7 @@
 
 #include "core/chart_state.h"
 #include "core/moment.h"
+#include "data/text_format.h"
 
 namespace horalun {
 
@@ -53,6 +54,10 @@ class EphemerisReader {
     // the next call.
     const EphemerisDay* day(int serialDay);
     bool has_day(int serialDay) { return day(serialDay) != nullptr; }
+    // Drops the days read so far, so that the next reads go to the file again.
+    void forget() { cache_.clear(); }
+    // The separators of the file's date texts.
+    const TextFormat& format() const;
     // First and last day of the table (read once).
     int first_day();
     int last_day();
@@ -101,6 +106,14 @@ double body_position_at(ChartState& state, Cursor& ephemeris, int clockSeconds);
 
 // The south node: opposite the north node, with the north node's position text.
 void south_node(ChartState& state);
+
+struct DailyMotions {
+    PointMap<double> motion;              // degrees per day; j_uzel has the node's
+    std::string moonLabel, mercuryLabel;  // the Moon's and Mercury's as position texts
+};
+// Daily motions of the thirteen ephemeris bodies from a day to the next (none without a next
+// day): absolute differences of the positions with the minutes rounded by the seconds.
+DailyMotions daily_motions_of(const EphemerisDay& day, const EphemerisDay* next);
 
 // Daily motions of the thirteen ephemeris bodies between the cursor's day and the next, into
 // state.dailyMotion (j_uzel gets the node's); the Moon's and Mercury's as position texts.

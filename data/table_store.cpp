@@ -239,6 +239,48 @@ void in_transaction(Database& db, const std::string& table, F&& write) {
 
 }  // namespace
 
+std::vector<std::pair<long long, std::string>> read_field_column(Database& db,
+                                                                 const std::string& table,
+                                                                 const std::string& field) {
+    sqlite3_stmt* st = db.statement("SELECT rowid, " + sql_identifier(field) + " FROM " +
+                                        sql_identifier(table) + " ORDER BY rowid",
+                                    table);
+    ResetOnExit reset{st};
+    std::vector<std::pair<long long, std::string>> rows;
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
+        rows.emplace_back(sqlite3_column_int64(st, 0),
+                          text ? std::string(text, size_t(sqlite3_column_bytes(st, 1))) : "");
+    }
+    if (rc != SQLITE_DONE) throw_sql(db.handle(), table);
+    return rows;
+}
+
+std::string read_field_of_row(Database& db, const std::string& table, long long rowId,
+                              const std::string& field) {
+    sqlite3_stmt* st = db.statement(
+        "SELECT " + sql_identifier(field) + " FROM " + sql_identifier(table) + " WHERE rowid = ?1",
+        table);
+    ResetOnExit reset{st};
+    sqlite3_bind_int64(st, 1, rowId);
+    const int rc = sqlite3_step(st);
+    if (rc == SQLITE_DONE) return {};
+    if (rc != SQLITE_ROW) throw_sql(db.handle(), table);
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+    return text ? std::string(text, size_t(sqlite3_column_bytes(st, 0))) : std::string();
+}
+
+ReadSnapshot::ReadSnapshot(Database& db) : db_(db), own_(sqlite3_get_autocommit(db.handle()) != 0) {
+    if (own_ && sqlite3_exec(db.handle(), "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK)
+        own_ = false;  // without the snapshot every query takes its own lock, as usual
+}
+
+ReadSnapshot::~ReadSnapshot() {
+    if (own_ && sqlite3_exec(db_.handle(), "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+        sqlite3_exec(db_.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Database
 
@@ -373,6 +415,21 @@ struct IndexInfo {
     // One ascending key field over every row: SQLite walks it in (key, rowid) order.
     bool seekable = false;
 };
+
+struct Database::TableShape {
+    std::vector<FieldInfo> fields;
+    std::vector<IndexInfo> indexes;
+};
+
+std::shared_ptr<const Database::TableShape> Database::table_shape(const std::string& table) const {
+    const auto it = shapes_.find(table);
+    return it == shapes_.end() ? nullptr : it->second;
+}
+
+void Database::store_table_shape(const std::string& table,
+                                 std::shared_ptr<const TableShape> shape) {
+    shapes_[table] = std::move(shape);
+}
 
 // A run of consecutive records of the cursor's order, kept in a ring so that a walk appends at
 // one end and drops at the other without moving rows. Row slots keep their cells between uses,
@@ -719,16 +776,23 @@ void Cursor::open() {
     Impl& m = *impl_;
     {
         ReadBurst burst(*db_, table_);
-        auto fields = read_fields(*db_, table_);
-        if (fields.empty()) {
-            if (!db_->hasTable(table_))
+        auto shape = db_->table_shape(table_);
+        if (!shape) {
+            auto read = std::make_shared<Database::TableShape>();
+            read->fields = read_fields(*db_, table_);
+            if (read->fields.empty()) {
+                if (!db_->hasTable(table_))
+                    throw TableError("Tabulka " + in_quotes(table_) + " v databázovém souboru " +
+                                     in_quotes(db_->path()) + " neexistuje.");
                 throw TableError("Tabulka " + in_quotes(table_) + " v databázovém souboru " +
-                                 in_quotes(db_->path()) + " neexistuje.");
-            throw TableError("Tabulka " + in_quotes(table_) + " v databázovém souboru " +
-                             in_quotes(db_->path()) + " nemá žádná pole.");
+                                 in_quotes(db_->path()) + " nemá žádná pole.");
+            }
+            read->indexes = read_indexes(*db_, table_, read->fields);
+            db_->store_table_shape(table_, read);
+            shape = read;
         }
-        m.indexes = read_indexes(*db_, table_, fields);
-        fields_ = std::move(fields);
+        m.indexes = shape->indexes;
+        fields_ = shape->fields;
         m.win.setup(fields_.size());
         m.spare.setup(fields_.size());
         m.nullRow.assign(fields_.size(), Cell{});

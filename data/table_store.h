@@ -77,6 +77,11 @@ class Database {
     std::shared_ptr<const SharedOrder> shared_order(const std::string& key) const;
     void store_order(const std::string& key, std::shared_ptr<const SharedOrder> order);
 
+    // A table's fields and indexes, read once per file and shared by the cursors on the table.
+    struct TableShape;
+    std::shared_ptr<const TableShape> table_shape(const std::string& table) const;
+    void store_table_shape(const std::string& table, std::shared_ptr<const TableShape> shape);
+
     // A prepared statement kept for the life of the file and shared by its cursors; whoever
     // steps it resets it before anything else can use it. Throws TableError naming `table`.
     sqlite3_stmt* statement(const std::string& sql, const std::string& table);
@@ -89,7 +94,33 @@ class Database {
     unsigned long long generation_ = 0;
     TextFormat format_;
     std::map<std::string, std::shared_ptr<const SharedOrder>> orders_;
+    std::map<std::string, std::shared_ptr<const TableShape>> shapes_;
     std::unordered_map<std::string, sqlite3_stmt*> statements_;
+};
+
+// One field of every row of a table in natural (row id) order, as stored text, with the row
+// ids: for a large text table whose keys are needed but whose texts are read one at a time.
+// Throws TableError for a missing table or field.
+std::vector<std::pair<long long, std::string>> read_field_column(Database& db,
+                                                                 const std::string& table,
+                                                                 const std::string& field);
+// One field of the row with this row id as stored text; "" when there is no such row.
+std::string read_field_of_row(Database& db, const std::string& table, long long rowId,
+                              const std::string& field);
+
+// Holds one read lock on the file over a series of reads (a whole calculation of the command
+// line), so that SQLite checks the file once instead of at every query. Nothing may write
+// through the file while it is held. Inside an open transaction it does nothing.
+class ReadSnapshot {
+  public:
+    explicit ReadSnapshot(Database& db);
+    ~ReadSnapshot();
+    ReadSnapshot(const ReadSnapshot&) = delete;
+    ReadSnapshot& operator=(const ReadSnapshot&) = delete;
+
+  private:
+    Database& db_;
+    bool own_;
 };
 
 class Cursor {

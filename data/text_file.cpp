@@ -1,75 +1,56 @@
 #include "data/text_file.h"
 
 #include <fcntl.h>
-#include <iconv.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <unordered_map>
 
 #include "data/utf8.h"
 
 namespace horalun {
 namespace {
 
-// One conversion descriptor per direction and thread, opened on first use.
-class Converter {
-  public:
-    Converter(const char* to, const char* from, const char* toAlias, const char* fromAlias) {
-        cd_ = iconv_open(to, from);
-        if (cd_ == kNone) cd_ = iconv_open(toAlias, fromAlias);
-    }
-    ~Converter() {
-        if (cd_ != kNone) iconv_close(cd_);
-    }
-    Converter(const Converter&) = delete;
-    Converter& operator=(const Converter&) = delete;
-
-    // Converts `in`, putting "?" for every character or byte that does not convert.
-    std::string convert(std::string_view in, bool fromUtf8) {
-        if (utf8::is_ascii(in)) return std::string(in);  // both encodings agree on ASCII
-        std::string out;
-        if (cd_ == kNone) {
-            // No converter in this C library: keep what is certain, mark the rest.
-            for (char c : in) out += static_cast<unsigned char>(c) < 0x80 ? c : '?';
-            return out;
-        }
-        iconv(cd_, nullptr, nullptr, nullptr, nullptr);
-        out.resize(in.size() * 3 + 4);  // a Windows-1250 byte is at most 3 UTF-8 bytes
-        char* inPtr = const_cast<char*>(in.data());
-        size_t inLeft = in.size();
-        size_t used = 0;
-        while (inLeft > 0) {
-            char* outPtr = out.data() + used;
-            size_t outLeft = out.size() - used;
-            const size_t result = iconv(cd_, &inPtr, &inLeft, &outPtr, &outLeft);
-            used = size_t(outPtr - out.data());
-            if (result != size_t(-1)) break;
-            if (errno == E2BIG) {
-                out.resize(out.size() * 2 + 8);
-                continue;
-            }
-            if (used == out.size()) out.resize(out.size() + 8);
-            // EILSEQ or EINVAL: a character the target lacks, or a byte that is not one.
-            size_t skip = 1;
-            if (fromUtf8) {
-                size_t n = 0;
-                if (utf8::decode(std::string_view(inPtr, inLeft), n)) skip = n;
-            }
-            out[used++] = '?';
-            inPtr += skip;
-            inLeft -= skip;
-        }
-        out.resize(used);
-        return out;
-    }
-
-  private:
-    static inline const iconv_t kNone = reinterpret_cast<iconv_t>(std::intptr_t(-1));
-    iconv_t cd_;
+// The upper half of Windows-1250: the code point of bytes 0x80..0xFF, 0 where the code page
+// leaves a byte undefined.
+constexpr char16_t kWindows1250High[128] = {
+    0x20AC, 0x0000, 0x201A, 0x0000, 0x201E, 0x2026, 0x2020, 0x2021, 0x0000, 0x2030, 0x0160, 0x2039,
+    0x015A, 0x0164, 0x017D, 0x0179, 0x0000, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+    0x0000, 0x2122, 0x0161, 0x203A, 0x015B, 0x0165, 0x017E, 0x017A, 0x00A0, 0x02C7, 0x02D8, 0x0141,
+    0x00A4, 0x0104, 0x00A6, 0x00A7, 0x00A8, 0x00A9, 0x015E, 0x00AB, 0x00AC, 0x00AD, 0x00AE, 0x017B,
+    0x00B0, 0x00B1, 0x02DB, 0x0142, 0x00B4, 0x00B5, 0x00B6, 0x00B7, 0x00B8, 0x0105, 0x015F, 0x00BB,
+    0x013D, 0x02DD, 0x013E, 0x017C, 0x0154, 0x00C1, 0x00C2, 0x0102, 0x00C4, 0x0139, 0x0106, 0x00C7,
+    0x010C, 0x00C9, 0x0118, 0x00CB, 0x011A, 0x00CD, 0x00CE, 0x010E, 0x0110, 0x0143, 0x0147, 0x00D3,
+    0x00D4, 0x0150, 0x00D6, 0x00D7, 0x0158, 0x016E, 0x00DA, 0x0170, 0x00DC, 0x00DD, 0x0162, 0x00DF,
+    0x0155, 0x00E1, 0x00E2, 0x0103, 0x00E4, 0x013A, 0x0107, 0x00E7, 0x010D, 0x00E9, 0x0119, 0x00EB,
+    0x011B, 0x00ED, 0x00EE, 0x010F, 0x0111, 0x0144, 0x0148, 0x00F3, 0x00F4, 0x0151, 0x00F6, 0x00F7,
+    0x0159, 0x016F, 0x00FA, 0x0171, 0x00FC, 0x00FD, 0x0163, 0x02D9,
 };
+
+// The byte of a code point above 0x7F, or 0 when Windows-1250 has none.
+unsigned char windows1250_byte(char32_t cp) {
+    static const std::unordered_map<char32_t, unsigned char> kBytes = [] {
+        std::unordered_map<char32_t, unsigned char> m;
+        for (int i = 0; i < 128; ++i)
+            if (kWindows1250High[i] != 0) m.emplace(kWindows1250High[i], (unsigned char)(0x80 + i));
+        return m;
+    }();
+    const auto it = kBytes.find(cp);
+    return it == kBytes.end() ? 0 : it->second;
+}
+
+void append_utf8(std::string& out, char32_t cp) {
+    if (cp < 0x800) {
+        out += char(0xC0 | (cp >> 6));
+    } else {
+        out += char(0xE0 | (cp >> 12));
+        out += char(0x80 | ((cp >> 6) & 0x3F));
+    }
+    out += char(0x80 | (cp & 0x3F));
+}
 
 // Every line end (CR LF, LF, lone CR) as `lineEnd`.
 std::string normalise_line_ends(std::string_view text, std::string_view lineEnd) {
@@ -144,13 +125,36 @@ bool read_file_bytes(const std::string& path, std::string& bytes) {
 }  // namespace
 
 std::string utf8_to_windows1250(std::string_view utf8) {
-    thread_local Converter converter("CP1250", "UTF-8", "WINDOWS-1250", "UTF8");
-    return converter.convert(utf8, true);
+    if (utf8::is_ascii(utf8)) return std::string(utf8);  // both encodings agree on ASCII
+    std::string out;
+    out.reserve(utf8.size());
+    for (size_t pos = 0; pos < utf8.size();) {
+        const auto cp = utf8::decode(utf8, pos);
+        if (cp && *cp < 0x80) {
+            out += char(*cp);
+        } else {
+            const unsigned char b = cp ? windows1250_byte(*cp) : 0;
+            out += b ? char(b) : '?';
+        }
+    }
+    return out;
 }
 
 std::string windows1250_to_utf8(std::string_view bytes) {
-    thread_local Converter converter("UTF-8", "CP1250", "UTF8", "WINDOWS-1250");
-    return converter.convert(bytes, false);
+    if (utf8::is_ascii(bytes)) return std::string(bytes);
+    std::string out;
+    out.reserve(bytes.size() + bytes.size() / 4);
+    for (char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b < 0x80) {
+            out += c;
+        } else if (const char16_t cp = kWindows1250High[b - 0x80]; cp != 0) {
+            append_utf8(out, cp);
+        } else {
+            out += '?';
+        }
+    }
+    return out;
 }
 
 void TextFileWriter::append_line(std::string_view utf8) {

@@ -8,8 +8,9 @@
 
 namespace horalun {
 
-// Conversions through iconv. A character that Windows-1250 lacks, a byte of invalid UTF-8 and a
-// byte that Windows-1250 leaves undefined each become "?"; the conversions never fail.
+// Conversions by the code page's own table (the same as the C library's CP1250). A character
+// that Windows-1250 lacks, a byte of invalid UTF-8 and a byte that Windows-1250 leaves undefined
+// each become "?"; the conversions never fail.
 std::string utf8_to_windows1250(std::string_view utf8);
 std::string windows1250_to_utf8(std::string_view bytes);
 

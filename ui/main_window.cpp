@@ -818,8 +818,7 @@ bool TForm1::validateForStepping(bool transit) {
     InputField focus = InputField::None;
     bool valid = false;
     if (!guarded([&] {
-            valid =
-                validate_chart_input(st, session_->natalEphemeris, in, session_->prompter, focus);
+            valid = validate_chart_input(st, session_->ephemeris, in, session_->prompter, focus);
         }))
         return false;
     if (!valid) {

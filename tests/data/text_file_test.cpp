@@ -25,6 +25,21 @@ TEST(Windows1250, CzechLettersConvertBothWays) {
     EXPECT_EQ(utf8_to_windows1250(""), "");
 }
 
+TEST(Windows1250, EveryDefinedByteRoundTripsAndTheFiveUndefinedReadAsQuestionMarks) {
+    int undefined = 0;
+    for (int b = 0x80; b <= 0xFF; ++b) {
+        const std::string byte(1, char(b));
+        const std::string utf8 = windows1250_to_utf8(byte);
+        if (utf8 == "?") {
+            ++undefined;
+            continue;
+        }
+        EXPECT_EQ(utf8_to_windows1250(utf8), byte) << b;
+    }
+    EXPECT_EQ(undefined, 5);  // 0x81, 0x83, 0x88, 0x90, 0x98
+    EXPECT_EQ(windows1250_to_utf8("\x8A\x9E\xA9\xB9"), "Šž©ą");
+}
+
 TEST(Windows1250, WhatDoesNotConvertBecomesQuestionMarks) {
     const std::pair<std::string_view, std::string_view> toCodePage[] = {
         {"a\u03B1b\u00F1c\U0001F600d\u2192", "a?b?c?d?"},  // Greek, ñ, emoji, arrow: one each

@@ -263,7 +263,7 @@ class MainWindowTest : public QObject {
         const auto inputs = s.inputs.values();
         const auto cusps = s.state.cusp;
         // Nothing of the file is left in the store's caches.
-        s.natalEphemeris.refresh();
+        s.ephemeris.forget();
         s.settings.refresh();
         ForeignLock lock(folder->dataFile());
         reject_next_modal();
