@@ -5,6 +5,8 @@
 #include <array>
 #include <cstdint>
 
+#include "data/utf8.h"
+
 namespace horalun {
 
 namespace {
@@ -143,37 +145,8 @@ unsigned char punctuation_rank(unsigned char c) {
 // Decodes one code point; a byte that does not start a valid sequence stands for itself as
 // U+DC80..U+DCFF so that different invalid texts stay different.
 char32_t next_code_point(std::string_view s, size_t& i) {
-    const auto b0 = static_cast<unsigned char>(s[i]);
-    if (b0 < 0x80) {
-        ++i;
-        return b0;
-    }
-    int len = 0;
-    char32_t cp = 0;
-    if ((b0 & 0xE0) == 0xC0) {
-        len = 2;
-        cp = b0 & 0x1F;
-    } else if ((b0 & 0xF0) == 0xE0) {
-        len = 3;
-        cp = b0 & 0x0F;
-    } else if ((b0 & 0xF8) == 0xF0) {
-        len = 4;
-        cp = b0 & 0x07;
-    }
-    if (len == 0 || i + len > s.size()) {
-        ++i;
-        return 0xDC00 + b0;
-    }
-    for (int k = 1; k < len; ++k) {
-        const auto b = static_cast<unsigned char>(s[i + k]);
-        if ((b & 0xC0) != 0x80) {
-            ++i;
-            return 0xDC00 + b0;
-        }
-        cp = (cp << 6) | (b & 0x3F);
-    }
-    i += len;
-    return cp;
+    const auto byte = static_cast<unsigned char>(s[i]);
+    return utf8::decode(s, i).value_or(char32_t(0xDC00 + byte));
 }
 
 Letter letter_of(char32_t folded) {

@@ -6,6 +6,8 @@
 #include <numbers>
 #include <utility>
 
+#include "data/utf8.h"
+
 namespace horalun {
 
 WheelPixel polar(int cx, int cy, int r, int a) {
@@ -221,14 +223,7 @@ namespace {
 
 // The first `count` characters of a UTF-8 text.
 std::string cut_chars(std::string_view s, size_t count) {
-    size_t i = 0;
-    size_t chars = 0;
-    while (i < s.size() && chars < count) {
-        ++i;
-        while (i < s.size() && (static_cast<unsigned char>(s[i]) & 0xC0) == 0x80) ++i;
-        ++chars;
-    }
-    return std::string(s.substr(0, i));
+    return std::string(utf8::prefix(s, count));
 }
 
 bool contains(std::string_view s, std::string_view part) {

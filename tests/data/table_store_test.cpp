@@ -210,6 +210,23 @@ TEST(Database, MissingFileNotADatabaseAndMissingTableAreReported) {
     }
 }
 
+TEST_F(StoreTest, ALockedFileIsReportedAsBusyNotAsAMissingTable) {
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(file_.path().c_str(), &other), SQLITE_OK);
+    exec(other, "BEGIN EXCLUSIVE; UPDATE lide SET kod = kod;");
+    sqlite3_busy_timeout(db_->handle(), 0);
+    try {
+        Cursor c(db_, "prazdna");
+        ADD_FAILURE() << "no error while another program holds the file";
+    } catch (const TableError& e) {
+        EXPECT_NE(std::string(e.what()).find("jiný program"), std::string::npos) << e.what();
+    }
+    exec(other, "ROLLBACK;");
+    sqlite3_close(other);
+    Cursor c(db_, "prazdna");  // once free, the table opens
+    EXPECT_TRUE(c.isEmpty());
+}
+
 // Opens the write-protected file and checks it behaves read-only; true when it does.
 bool opens_read_only(const std::string& path) {
     try {

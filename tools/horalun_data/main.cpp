@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "data/utf8.h"
 #include "tools/horalun_data/data_file_update.h"
 #include "tools/horalun_data/places_table.h"
 
@@ -41,22 +42,10 @@ std::string printable(std::string_view arg) {
             ++i;
             continue;
         }
-        // The length of a well-formed UTF-8 sequence starting here, 0 when it is not one.
-        size_t length = c >= 0xc2 && c <= 0xdf   ? 2
-                        : c >= 0xe0 && c <= 0xef ? 3
-                        : c >= 0xf0 && c <= 0xf4 ? 4
-                                                 : 0;
-        if (i + length > arg.size()) length = 0;
-        for (size_t k = 1; k < length; ++k)
-            if ((static_cast<unsigned char>(arg[i + k]) & 0xc0) != 0x80) length = 0;
-        if (length > 0) {
-            const auto next = static_cast<unsigned char>(arg[i + 1]);
-            // Overlong forms, UTF-16 surrogates, code points above U+10FFFF and the C1 controls.
-            if ((c == 0xe0 && next < 0xa0) || (c == 0xed && next >= 0xa0) ||
-                (c == 0xf0 && next < 0x90) || (c == 0xf4 && next >= 0x90) ||
-                (c == 0xc2 && next < 0xa0))
-                length = 0;
-        }
+        // A well-formed UTF-8 character above the controls (C0, DEL and C1) stays.
+        size_t next = i;
+        const auto cp = horalun::utf8::decode(arg, next);
+        const size_t length = cp && *cp >= 0xa0 ? next - i : 0;
         if (length == 0) {
             escape(c);
             ++i;

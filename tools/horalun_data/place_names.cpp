@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <utility>
 
+#include "data/utf8.h"
+
 namespace horalun {
 
 namespace {
@@ -37,28 +39,8 @@ constexpr std::u32string_view kCzechOnlyLetters = U"čďěňřšťůžČĎĚŇŘ
 
 // The code point at `i`, moving `i` past it; a byte that starts no valid sequence gives the
 // replacement character U+FFFD, so that it never passes for a letter.
-char32_t next_code_point(std::string_view utf8, std::size_t& i) {
-    const auto byte = static_cast<unsigned char>(utf8[i]);
-    const int length = byte < 0x80 ? 1 : (byte >> 5) == 6 ? 2 : (byte >> 4) == 14 ? 3 : 4;
-    char32_t cp = length == 1 ? byte : byte & (0x7F >> length);
-    bool valid = byte < 0x80 || (byte >= 0xC2 && byte <= 0xF4 && i + length <= utf8.size());
-    for (int k = 1; valid && k < length; ++k) {
-        const auto next = static_cast<unsigned char>(utf8[i + k]);
-        valid = (next & 0xC0) == 0x80;
-        cp = (cp << 6) | (next & 0x3F);
-    }
-    if (!valid) {
-        ++i;
-        return 0xFFFD;
-    }
-    i += length;
-    return cp;
-}
-
-bool is_ascii(std::string_view text) {
-    for (char c : text)
-        if (static_cast<unsigned char>(c) >= 0x80) return false;
-    return true;
+char32_t next_code_point(std::string_view text, std::size_t& i) {
+    return utf8::decode(text, i).value_or(U'\uFFFD');
 }
 
 // True for a name in Czech letters with at least one letter only Czech uses.
@@ -113,7 +95,7 @@ std::string czech_place_name(std::string_view name, std::string_view alternateNa
         name = trimmed(name.substr(0, open));
     for (const auto& [from, to] : kNameOverrides)
         if (name == from) return std::string(to);
-    if (!is_ascii(name)) return std::string(name);
+    if (!utf8::is_ascii(name)) return std::string(name);
 
     const std::string folded = folded_name(name);
     std::string_view found;
