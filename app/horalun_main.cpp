@@ -16,17 +16,17 @@ int main(int argc, char** argv) {
     // The program works in its folder: data.tdb, the bitmaps, the icon and its text files.
     const QString folder = QString::fromStdString(horalun::program_folder());
     if (!QDir().mkpath(folder) || !QDir::setCurrent(folder)) {
-        QMessageBox::critical(nullptr, QStringLiteral("Horalun"),
+        QMessageBox::critical(nullptr, QString::fromUtf8(horalun::kApplicationTitle),
                               QStringLiteral("Složku programu %1 nelze otevřít.").arg(folder));
         return 1;
     }
     if (horalun::another_copy_running()) {
-        QMessageBox::critical(nullptr, QStringLiteral("Horalun"),
-                              QStringLiteral("Aplikace je již spuštěná!!"));
+        QMessageBox::critical(nullptr, QString::fromUtf8(horalun::kApplicationTitle),
+                              QString::fromUtf8(horalun::kAlreadyRunningMessage));
         return 0;
     }
-    QApplication::setApplicationName(QStringLiteral("Horalun"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Horalun"));
+    QApplication::setApplicationName(QString::fromUtf8(horalun::kApplicationTitle));
+    QApplication::setApplicationDisplayName(QString::fromUtf8(horalun::kApplicationTitle));
     // A missing or unreadable icon file leaves the program without an icon.
     QApplication::setWindowIcon(horalun::program_icon(QStringLiteral(".")));
     try {
@@ -34,7 +34,8 @@ int main(int argc, char** argv) {
         window.show();
         return app.exec();
     } catch (const std::exception& e) {
-        QMessageBox::critical(nullptr, QStringLiteral("Horalun"), QString::fromUtf8(e.what()));
+        QMessageBox::critical(nullptr, QString::fromUtf8(horalun::kApplicationTitle),
+                              QString::fromUtf8(e.what()));
         return 1;
     }
 }
