@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/cli_commands.h"
+#include "app/cli_midpoints.h"
 #include "data/program_folder.h"
 
 namespace {
@@ -19,6 +20,8 @@ void print_usage(std::ostream& out) {
            "  chart [VOLBY]\n"
            "      celý horoskop: polohy, domy, živly, aspekty a významy stupňů\n"
            "      (horalun-cli chart --help vypíše všechny volby)\n"
+           "  midpoints sun|moon [VOLBY HOROSKOPU]\n"
+           "      poloviční vzdálenosti Slunce nebo Měsíce a ostatních těles natálního horoskopu\n"
            "\n"
            "Volby:\n"
            "  --json          výstup ve formátu JSON (UTF-8)\n"
@@ -69,6 +72,7 @@ int main(int argc, char** argv) {
     try {
         if (command == "positions") status = horalun::cli::run_positions(std::move(args));
         if (command == "chart") status = horalun::cli::run_chart(std::move(args));
+        if (command == "midpoints") status = horalun::cli::run_midpoints(std::move(args));
     } catch (const std::exception& e) {
         std::cerr << e.what() << '\n';
         return 1;
