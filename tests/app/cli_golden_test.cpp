@@ -60,6 +60,8 @@ const GoldenCase kCases[] = {
     {"second_chart_off_the_table",
      chart({"--transit", "1.1.1800", "0:30", "14E25", "50N05", "--transit-summer", "--json"})},
     {"positions", {"positions", "24.4.1966", "9:03", "--json"}},
+    {"midpoints_sun", {"midpoints", "sun", "--fortune", "--south-node"}},
+    {"midpoints_moon_json", {"midpoints", "moon", "--date", "15.7.1985", "--json"}},
     {"error_bad_date", chart({"--date", "31.2.1966"})},
     {"error_after_table", {"chart", "--date", "31.12.2200", "--time", "1:01"}},
     {"error_no_data_file", {"chart", "--data", "/nonexistent/horalun/data.tdb"}},
