@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "app/cli_commands.h"
+#include "app/cli_options.h"
 #include "core/arabic_parts.h"
 #include "core/chart_calculation.h"
 #include "core/chart_input.h"
@@ -35,20 +36,6 @@ int usage_error(const std::string& what) {
     return 2;
 }
 
-// Prints what the calculation asks and answers it from the command line.
-class CliPrompter : public Prompter {
-  public:
-    explicit CliPrompter(bool answer) : answer_(answer) {}
-    void message(std::string_view text, MessageKind) override { std::cerr << text << '\n'; }
-    bool ask_yes_no(std::string_view text) override {
-        std::cerr << text << ' ' << (answer_ ? "Ano" : "Ne") << '\n';
-        return answer_;
-    }
-
-  private:
-    bool answer_;
-};
-
 json position_json(double lon) {
     const SignPosition p = sign_position(lon);
     return {{"longitude", rounded(lon)}, {"sign", p.signName()}, {"position", p.text()}};
@@ -59,137 +46,27 @@ int run_chart(std::vector<std::string> args) {
     CommonOptions common;
     if (!take_common_options(args, common)) return 2;
 
-    std::map<std::string, std::string> texts = {
-        {"--date", "24.4.1966"}, {"--time", "9:03"}, {"--lon", "14E25"}, {"--lat", "50N05"}};
-    bool placidus = false, summer = false, winter = false, answer = true;
-    bool fortune = false, southNode = false, noPlanets = false, houseAspects = false;
-    bool partner = false, transitSummer = false, transitWinter = false, showTransit = false;
-    std::optional<char> dstMode;
-    std::optional<bool> nightFormula;
-    int arabic = 0, deathVariant = 1;
-    std::vector<std::string> transit;
-    std::vector<Box> angles;
-
+    ChartOptions options;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
-        auto value = [&](std::string& out) {
-            if (i + 1 >= args.size()) return false;
-            out = args[++i];
-            return true;
-        };
-        std::string v;
         if (a == "--help" || a == "-h") {
             std::cout << kUsage;
             return 0;
-        } else if (texts.count(a)) {
-            if (!value(texts[a])) return usage_error("Volba " + a + " vyžaduje hodnotu.");
-        } else if (a == "--placidus") {
-            placidus = true;
-        } else if (a == "--summer") {
-            summer = true;
-        } else if (a == "--winter") {
-            winter = true;
-        } else if (a == "--dst-mode") {
-            if (!value(v) || (v != "1" && v != "2" && v != "3"))
-                return usage_error("--dst-mode je 1, 2 nebo 3.");
-            dstMode = v[0];
-        } else if (a == "--answer") {
-            if (!value(v) || (v != "yes" && v != "no"))
-                return usage_error("--answer je yes nebo no.");
-            answer = v == "yes";
-        } else if (a == "--night-formula") {
-            if (!value(v) || (v != "on" && v != "off"))
-                return usage_error("--night-formula je on nebo off.");
-            nightFormula = v == "on";
-        } else if (a == "--fortune") {
-            fortune = true;
-        } else if (a == "--south-node") {
-            southNode = true;
-        } else if (a == "--arabic" || a == "--death-variant") {
-            const int max = a == "--arabic" ? 15 : 4;
-            int n = 0;
-            if (!value(v) || (n = std::atoi(v.c_str())) < 1 || n > max || std::to_string(n) != v)
-                return usage_error(a + " je celé číslo 1 až " + std::to_string(max) + ".");
-            (a == "--arabic" ? arabic : deathVariant) = n;
-        } else if (a == "--no-planet-aspects") {
-            noPlanets = true;
-        } else if (a == "--house-aspects") {
-            houseAspects = true;
-        } else if (a == "--transit") {
-            if (i + 4 >= args.size())
-                return usage_error("--transit vyžaduje datum, čas, délku a šířku.");
-            transit.assign(args.begin() + long(i) + 1, args.begin() + long(i) + 5);
-            i += 4;
-        } else if (a == "--partner") {
-            partner = true;
-        } else if (a == "--transit-summer") {
-            transitSummer = true;
-        } else if (a == "--transit-winter") {
-            transitWinter = true;
-        } else if (a == "--show-transit-values") {
-            showTransit = true;
-        } else if (a == "--angles") {
-            if (!value(v)) return usage_error("--angles vyžaduje seznam úhlů.");
-            std::stringstream list(v);
-            std::string item;
-            while (std::getline(list, item, ',')) {
-                if (item == "ASC")
-                    angles.push_back(Box::AngleAsc);
-                else if (item == "MC")
-                    angles.push_back(Box::AngleMc);
-                else if (item == "DESC")
-                    angles.push_back(Box::AngleDesc);
-                else if (item == "IC")
-                    angles.push_back(Box::AngleIc);
-                else
-                    return usage_error("Neznámý úhel „" + item + "“ (ASC, MC, DESC, IC).");
-            }
-        } else {
-            return usage_error("Neznámá volba „" + a + "“.");
         }
+        std::string error;
+        const OptionTaken taken = take_chart_option(args, i, options, error);
+        if (taken == OptionTaken::Error) return usage_error(error);
+        if (taken == OptionTaken::No) return usage_error("Neznámá volba „" + a + "“.");
     }
 
-    CliPrompter prompter(answer);
+    AnsweringPrompter prompter(options.answer);
     const auto db = Database::open(common.dataPath);
     // The calculation only reads the file: one read lock serves all its queries.
     ReadSnapshot snapshot(*db);
     ChartSession session(db, prompter, common.folder());
     ChartState& st = session.state;
     MainInputs& in = session.inputs;
-    if (dstMode) st.dstMode = *dstMode;
-    if (nightFormula) st.useNightFormula = *nightFormula;
-    st.dstLookupEnabled = true;
-
-    in.setText(InputField::NatalDate, texts["--date"]);
-    in.setText(InputField::NatalTime, texts["--time"]);
-    in.setText(InputField::NatalLon, texts["--lon"]);
-    in.setText(InputField::NatalLat, texts["--lat"]);
-    in.setPlacidus(placidus);
-    // Boxes ticked by hand settle the chart's summer time, as a click in the window does.
-    st.natalDstSettled = false;
-    if (summer) in.setBox(Box::NatalSummer, true);
-    if (winter) in.setBox(Box::NatalWinter, true);
-    in.setBox(Box::Fortune, fortune);
-    in.setBox(Box::SouthNode, southNode);
-    if (arabic) {
-        in.setBox(Box::Arabic, true);
-        st.arabicPart = arabic;
-        st.deathVariant = deathVariant;
-    }
-    in.setBox(Box::Planets, !noPlanets);
-    in.setBox(Box::Houses, houseAspects);
-    if (!transit.empty()) {
-        in.setText(InputField::TransitDate, transit[0]);
-        in.setText(InputField::TransitTime, transit[1]);
-        in.setText(InputField::TransitLon, transit[2]);
-        in.setText(InputField::TransitLat, transit[3]);
-        in.setBox(Box::Transits, true);
-        in.setBox(Box::Partner, partner);
-        if (transitSummer) in.setBox(Box::TransitSummer, true);
-        if (transitWinter) in.setBox(Box::TransitWinter, true);
-        in.setBox(Box::ShowTransitValues, showTransit);
-        for (Box b : angles) in.setBox(b, true);
-    }
+    apply_chart_options(options, session);
 
     const CalculationResult result = calculate_chart(session);
     if (result.status == CalculationResult::Status::DateOffTable) {

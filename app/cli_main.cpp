@@ -8,6 +8,7 @@
 
 #include "app/cli_commands.h"
 #include "app/cli_midpoints.h"
+#include "app/cli_search.h"
 #include "data/program_folder.h"
 
 namespace {
@@ -20,6 +21,13 @@ void print_usage(std::ostream& out) {
            "  chart [VOLBY]\n"
            "      celý horoskop: polohy, domy, živly, aspekty a významy stupňů\n"
            "      (horalun-cli chart --help vypíše všechny volby)\n"
+           "  search --from DATUM --years N [--filter DNÍ] --row \"PRVNÍ,DRUHÝ,ÚHEL\" ...\n"
+           "      [VOLBY HOROSKOPU] [--transit DATUM ČAS DÉLKA ŠÍŘKA]\n"
+           "      hledání dnů a časů, kdy dva body svírají zadaný úhel\n"
+           "  lunations new|full|fertile --from DATUM --years N [--filter DNÍ] [VOLBY HOROSKOPU]\n"
+           "      novoluní, úplňky nebo plodné dny\n"
+           "  counts plus|minus [--cjn] --threshold N --min|--max --from DATUM [VOLBY HOROSKOPU]\n"
+           "      počty aspektů po dnech\n"
            "  midpoints sun|moon [VOLBY HOROSKOPU]\n"
            "      poloviční vzdálenosti Slunce nebo Měsíce a ostatních těles natálního horoskopu\n"
            "\n"
@@ -73,6 +81,9 @@ int main(int argc, char** argv) {
         if (command == "positions") status = horalun::cli::run_positions(std::move(args));
         if (command == "chart") status = horalun::cli::run_chart(std::move(args));
         if (command == "midpoints") status = horalun::cli::run_midpoints(std::move(args));
+        if (command == "search") status = horalun::cli::run_search(std::move(args));
+        if (command == "lunations") status = horalun::cli::run_lunations(std::move(args));
+        if (command == "counts") status = horalun::cli::run_counts(std::move(args));
     } catch (const std::exception& e) {
         std::cerr << e.what() << '\n';
         return 1;

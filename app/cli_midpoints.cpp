@@ -4,11 +4,11 @@
 
 #include <cmath>
 #include <iostream>
-#include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
 
 #include "app/cli_commands.h"
+#include "app/cli_options.h"
 #include "core/chart_calculation.h"
 #include "core/chart_input.h"
 #include "search/midpoints.h"
@@ -29,19 +29,6 @@ int usage_error(const std::string& what) {
     return 2;
 }
 
-class CliPrompter : public Prompter {
-  public:
-    explicit CliPrompter(bool answer) : answer_(answer) {}
-    void message(std::string_view text, MessageKind) override { std::cerr << text << '\n'; }
-    bool ask_yes_no(std::string_view text) override {
-        std::cerr << text << ' ' << (answer_ ? "Ano" : "Ne") << '\n';
-        return answer_;
-    }
-
-  private:
-    bool answer_;
-};
-
 json midpoint_json(const MidpointText& m) {
     return {{"longitude", std::round(m.longitude * 1e6) / 1e6},
             {"position", m.position},
@@ -54,95 +41,32 @@ int run_midpoints(std::vector<std::string> args) {
     if (!take_common_options(args, common)) return 2;
 
     std::optional<Luminary> view;
-    std::map<std::string, std::string> texts = {
-        {"--date", "24.4.1966"}, {"--time", "9:03"}, {"--lon", "14E25"}, {"--lat", "50N05"}};
-    bool placidus = false, summer = false, winter = false, answer = true;
-    bool fortune = false, southNode = false, noPlanets = false, houseAspects = false;
-    std::optional<char> dstMode;
-    std::optional<bool> nightFormula;
-    int arabic = 0, deathVariant = 1;
-
+    ChartOptions options;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
-        auto value = [&](std::string& out) {
-            if (i + 1 >= args.size()) return false;
-            out = args[++i];
-            return true;
-        };
-        std::string v;
+        std::string error;
         if (a == "--help" || a == "-h") {
             std::cout << kUsage;
             return 0;
         } else if (a == "sun" || a == "moon") {
             if (view) return usage_error("Zvolte jen jedno: sun, nebo moon.");
             view = a == "sun" ? Luminary::Sun : Luminary::Moon;
-        } else if (texts.count(a)) {
-            if (!value(texts[a])) return usage_error("Volba " + a + " vyžaduje hodnotu.");
-        } else if (a == "--placidus") {
-            placidus = true;
-        } else if (a == "--summer") {
-            summer = true;
-        } else if (a == "--winter") {
-            winter = true;
-        } else if (a == "--dst-mode") {
-            if (!value(v) || (v != "1" && v != "2" && v != "3"))
-                return usage_error("--dst-mode je 1, 2 nebo 3.");
-            dstMode = v[0];
-        } else if (a == "--answer") {
-            if (!value(v) || (v != "yes" && v != "no"))
-                return usage_error("--answer je yes nebo no.");
-            answer = v == "yes";
-        } else if (a == "--night-formula") {
-            if (!value(v) || (v != "on" && v != "off"))
-                return usage_error("--night-formula je on nebo off.");
-            nightFormula = v == "on";
-        } else if (a == "--fortune") {
-            fortune = true;
-        } else if (a == "--south-node") {
-            southNode = true;
-        } else if (a == "--arabic" || a == "--death-variant") {
-            const int max = a == "--arabic" ? 15 : 4;
-            int n = 0;
-            if (!value(v) || (n = std::atoi(v.c_str())) < 1 || n > max || std::to_string(n) != v)
-                return usage_error(a + " je celé číslo 1 až " + std::to_string(max) + ".");
-            (a == "--arabic" ? arabic : deathVariant) = n;
-        } else if (a == "--no-planet-aspects") {
-            noPlanets = true;
-        } else if (a == "--house-aspects") {
-            houseAspects = true;
         } else {
-            return usage_error("Neznámá volba „" + a + "“.");
+            const OptionTaken taken = take_chart_option(args, i, options, error);
+            if (taken == OptionTaken::Error) return usage_error(error);
+            if (taken == OptionTaken::No || !options.transit.empty())
+                return usage_error("Neznámá volba „" + a + "“.");
         }
     }
     if (!view) return usage_error("Zvolte sun (Slunce) nebo moon (Měsíc).");
 
-    CliPrompter prompter(answer);
+    AnsweringPrompter prompter(options.answer);
     const auto db = Database::open(common.dataPath);
     ReadSnapshot snapshot(*db);
     ChartSession session(db, prompter, common.folder());
+    apply_chart_options(options, session);
     ChartState& st = session.state;
     MainInputs& in = session.inputs;
-    if (dstMode) st.dstMode = *dstMode;
-    if (nightFormula) st.useNightFormula = *nightFormula;
-    st.dstLookupEnabled = true;
-
-    in.setText(InputField::NatalDate, texts["--date"]);
-    in.setText(InputField::NatalTime, texts["--time"]);
-    in.setText(InputField::NatalLon, texts["--lon"]);
-    in.setText(InputField::NatalLat, texts["--lat"]);
-    in.setPlacidus(placidus);
-    st.natalDstSettled = false;
-    if (summer) in.setBox(Box::NatalSummer, true);
-    if (winter) in.setBox(Box::NatalWinter, true);
-    in.setBox(Box::Fortune, fortune);
-    in.setBox(Box::SouthNode, southNode);
-    if (arabic) {
-        in.setBox(Box::Arabic, true);
-        st.arabicPart = arabic;
-        st.deathVariant = deathVariant;
-    }
-    in.setBox(Box::Planets, !noPlanets);
-    in.setBox(Box::Houses, houseAspects);
 
     const CalculationResult result = calculate_chart(session);
     if (result.status == CalculationResult::Status::DateOffTable) {

@@ -1,0 +1,126 @@
+#include "app/cli_options.h"
+
+#include <cstdlib>
+#include <sstream>
+
+namespace horalun::cli {
+
+OptionTaken take_chart_option(const std::vector<std::string>& args, size_t& i, ChartOptions& o,
+                              std::string& error) {
+    const std::string& a = args[i];
+    auto value = [&](std::string& out) {
+        if (i + 1 >= args.size()) return false;
+        out = args[++i];
+        return true;
+    };
+    auto fail = [&](std::string what) {
+        error = std::move(what);
+        return OptionTaken::Error;
+    };
+    std::string v;
+    if (o.texts.count(a)) {
+        if (!value(o.texts[a])) return fail("Volba " + a + " vyžaduje hodnotu.");
+    } else if (a == "--placidus") {
+        o.placidus = true;
+    } else if (a == "--summer") {
+        o.summer = true;
+    } else if (a == "--winter") {
+        o.winter = true;
+    } else if (a == "--dst-mode") {
+        if (!value(v) || (v != "1" && v != "2" && v != "3"))
+            return fail("--dst-mode je 1, 2 nebo 3.");
+        o.dstMode = v[0];
+    } else if (a == "--answer") {
+        if (!value(v) || (v != "yes" && v != "no")) return fail("--answer je yes nebo no.");
+        o.answer = v == "yes";
+    } else if (a == "--night-formula") {
+        if (!value(v) || (v != "on" && v != "off")) return fail("--night-formula je on nebo off.");
+        o.nightFormula = v == "on";
+    } else if (a == "--fortune") {
+        o.fortune = true;
+    } else if (a == "--south-node") {
+        o.southNode = true;
+    } else if (a == "--arabic" || a == "--death-variant") {
+        const int max = a == "--arabic" ? 15 : 4;
+        int n = 0;
+        if (!value(v) || (n = std::atoi(v.c_str())) < 1 || n > max || std::to_string(n) != v)
+            return fail(a + " je celé číslo 1 až " + std::to_string(max) + ".");
+        (a == "--arabic" ? o.arabic : o.deathVariant) = n;
+    } else if (a == "--no-planet-aspects") {
+        o.noPlanets = true;
+    } else if (a == "--house-aspects") {
+        o.houseAspects = true;
+    } else if (a == "--transit") {
+        if (i + 4 >= args.size()) return fail("--transit vyžaduje datum, čas, délku a šířku.");
+        o.transit.assign(args.begin() + long(i) + 1, args.begin() + long(i) + 5);
+        i += 4;
+    } else if (a == "--partner") {
+        o.partner = true;
+    } else if (a == "--transit-summer") {
+        o.transitSummer = true;
+    } else if (a == "--transit-winter") {
+        o.transitWinter = true;
+    } else if (a == "--show-transit-values") {
+        o.showTransit = true;
+    } else if (a == "--angles") {
+        if (!value(v)) return fail("--angles vyžaduje seznam úhlů.");
+        std::stringstream list(v);
+        std::string item;
+        while (std::getline(list, item, ',')) {
+            if (item == "ASC")
+                o.angles.push_back(Box::AngleAsc);
+            else if (item == "MC")
+                o.angles.push_back(Box::AngleMc);
+            else if (item == "DESC")
+                o.angles.push_back(Box::AngleDesc);
+            else if (item == "IC")
+                o.angles.push_back(Box::AngleIc);
+            else
+                return fail("Neznámý úhel „" + item + "“ (ASC, MC, DESC, IC).");
+        }
+    } else {
+        return OptionTaken::No;
+    }
+    return OptionTaken::Yes;
+}
+
+void apply_chart_options(const ChartOptions& o, ChartSession& session) {
+    ChartState& st = session.state;
+    MainInputs& in = session.inputs;
+    if (o.dstMode) st.dstMode = *o.dstMode;
+    if (o.nightFormula) st.useNightFormula = *o.nightFormula;
+    st.dstLookupEnabled = true;
+
+    in.setText(InputField::NatalDate, o.texts.at("--date"));
+    in.setText(InputField::NatalTime, o.texts.at("--time"));
+    in.setText(InputField::NatalLon, o.texts.at("--lon"));
+    in.setText(InputField::NatalLat, o.texts.at("--lat"));
+    in.setPlacidus(o.placidus);
+    // Boxes ticked by hand settle the chart's summer time, as a click in the window does.
+    st.natalDstSettled = false;
+    if (o.summer) in.setBox(Box::NatalSummer, true);
+    if (o.winter) in.setBox(Box::NatalWinter, true);
+    in.setBox(Box::Fortune, o.fortune);
+    in.setBox(Box::SouthNode, o.southNode);
+    if (o.arabic) {
+        in.setBox(Box::Arabic, true);
+        st.arabicPart = o.arabic;
+        st.deathVariant = o.deathVariant;
+    }
+    in.setBox(Box::Planets, !o.noPlanets);
+    in.setBox(Box::Houses, o.houseAspects);
+    if (!o.transit.empty()) {
+        in.setText(InputField::TransitDate, o.transit[0]);
+        in.setText(InputField::TransitTime, o.transit[1]);
+        in.setText(InputField::TransitLon, o.transit[2]);
+        in.setText(InputField::TransitLat, o.transit[3]);
+        in.setBox(Box::Transits, true);
+        in.setBox(Box::Partner, o.partner);
+        if (o.transitSummer) in.setBox(Box::TransitSummer, true);
+        if (o.transitWinter) in.setBox(Box::TransitWinter, true);
+        in.setBox(Box::ShowTransitValues, o.showTransit);
+        for (Box b : o.angles) in.setBox(b, true);
+    }
+}
+
+}  // namespace horalun::cli

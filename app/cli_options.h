@@ -1,0 +1,55 @@
+// The chart options the calculating subcommands share (the natal inputs, the switches, the
+// second chart) and the prompter that answers the calculation's questions from them.
+#pragma once
+
+#include <iostream>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/chart_calculation.h"
+#include "core/main_inputs.h"
+#include "core/prompter.h"
+
+namespace horalun::cli {
+
+struct ChartOptions {
+    std::map<std::string, std::string> texts = {
+        {"--date", "24.4.1966"}, {"--time", "9:03"}, {"--lon", "14E25"}, {"--lat", "50N05"}};
+    bool placidus = false, summer = false, winter = false, answer = true;
+    bool fortune = false, southNode = false, noPlanets = false, houseAspects = false;
+    bool partner = false, transitSummer = false, transitWinter = false, showTransit = false;
+    std::optional<char> dstMode;
+    std::optional<bool> nightFormula;
+    int arabic = 0, deathVariant = 1;
+    std::vector<std::string> transit;  // date, time, longitude, latitude
+    std::vector<Box> angles;
+};
+
+enum class OptionTaken { No, Yes, Error };
+
+// Reads the chart option at args[i] and moves i past its values. No: not a chart option;
+// Error: a malformed value, described in `error`.
+OptionTaken take_chart_option(const std::vector<std::string>& args, size_t& i,
+                              ChartOptions& options, std::string& error);
+
+// Puts the options into the session's inputs and state, as the main window's controls would.
+void apply_chart_options(const ChartOptions& options, ChartSession& session);
+
+// Prints what the calculation asks and answers it from the command line.
+class AnsweringPrompter : public Prompter {
+  public:
+    explicit AnsweringPrompter(bool answer) : answer_(answer) {}
+    void message(std::string_view text, MessageKind) override { std::cerr << text << '\n'; }
+    bool ask_yes_no(std::string_view text) override {
+        std::cerr << text << ' ' << (answer_ ? "Ano" : "Ne") << '\n';
+        return answer_;
+    }
+
+  private:
+    bool answer_;
+};
+
+}  // namespace horalun::cli

@@ -1,0 +1,160 @@
+#include "search/aspect_counts.h"
+
+#include <set>
+#include <tuple>
+
+#include "data/text_format.h"
+
+namespace horalun {
+
+namespace {
+
+std::vector<std::string> counting_angles(const CountSettings& s) {
+    std::vector<std::string> angles =
+        s.harmonious ? std::vector<std::string>{"120:0", "240:0", "60:0", "300:0"}
+                     : std::vector<std::string>{"90:0", "270:0", "180:0"};
+    if (s.conjunctions) angles.push_back("0:0");
+    return angles;
+}
+
+std::vector<std::string> counted_names(const CountSettings& s) {
+    std::vector<std::string> names = s.harmonious
+                                         ? std::vector<std::string>{"trigon", "sextil"}
+                                         : std::vector<std::string>{"kvadratura", "opozice"};
+    if (s.conjunctions) names.push_back("konjunkce");
+    return names;
+}
+
+}  // namespace
+
+const std::vector<std::string>& counting_bodies() {
+    static const std::vector<std::string> bodies = {
+        "Slunce", "Měsíc",  "Merkur", "Venuše", "Mars",   "Jupiter",     "Saturn",
+        "Uran",   "Neptun", "Pluto",  "Lilith", "Chiron", "Severní Uzel"};
+    return bodies;
+}
+
+std::vector<CombinationRow> counting_rows(const CountSettings& settings, bool transitMode) {
+    const auto& bodies = counting_bodies();
+    const auto angles = counting_angles(settings);
+    std::vector<CombinationRow> rows;
+    for (size_t a = 0; a < bodies.size(); ++a)
+        for (size_t b = transitMode ? 0 : a + 1; b < bodies.size(); ++b)
+            for (const std::string& angle : angles) rows.push_back({bodies[a], bodies[b], angle});
+    return rows;
+}
+
+bool is_counting_candidate_day(const PreparedRow& row, const SearchDay& today) {
+    const double l1 = row.first.at(today), l2 = row.second.at(today);
+    double a0 = 360.0 - l1 + l2;
+    if (a0 > 360.0) a0 -= 360.0;
+    if (a0 == 360.0) a0 = 0;
+    const double w = row.bound, t = row.target, v = kCountingOrb;
+    const double e = a0 - w * 60.0 / 1440.0;
+    return t == e || t + v == e || t - v == e || (e <= t + v && e + w >= t - v) ||
+           (t - v <= e && e <= t + w) || (e <= t + v + 360.0 && e + w >= t - v + 360.0);
+}
+
+int spocti_aspekty(const SearchResultList& list, size_t index, std::string_view date,
+                   std::string_view first, std::string_view second, std::string_view aspect) {
+    if (index >= list.size()) return 0;
+    const SearchResultRow& r = list.rows()[index];
+    return r.date == date && r.first == first && r.second == second && r.aspect == aspect ? 1 : 0;
+}
+
+void set_counting_mode(AspectSearch& search, bool on) {
+    search.results.clear();
+    search.state.counting = on;
+    auto& h = search.results.headers;
+    h[1] = on ? "Popis" : "1.planeta";
+    h[2] = on ? "Počet aspektů" : "2.planeta";
+    h[5] = on ? "" : "znamení";
+    if (search.results.changed) search.results.changed();
+}
+
+void list_counted_days(SearchResultList& list, const std::vector<int>& dayCounts, int firstDay,
+                       const CountSettings& settings, int threshold, const TextFormat& format) {
+    for (size_t k = 0; k < dayCounts.size(); ++k) {
+        const int count = dayCounts[k];
+        if (settings.atLeast ? count < threshold : count > threshold) continue;
+        SearchResultRow r;
+        r.serialDay = firstDay + int(k);
+        r.date = format_date_text(r.serialDay, format);
+        r.first = "Počet aspektů:";
+        r.second = std::to_string(count);
+        r.aspect = settings.harmonious ? "Harmonické" : "Negativní";
+        r.time = "12:0";
+        list.append(std::move(r));
+    }
+}
+
+SearchOutcome run_counting(AspectSearch& search, CountSettings& settings, SearchInputs& inputs,
+                           const ProgressCallback& progress) {
+    if (search.state.running) {
+        SearchOutcome busy;
+        busy.status = SearchOutcome::Status::Busy;
+        return busy;
+    }
+    if (settings.threshold == "0") settings.threshold = "1";
+    int threshold = 0;
+    for (char c : settings.threshold)
+        if (c >= '0' && c <= '9' && threshold < 1000000) threshold = threshold * 10 + (c - '0');
+    search.state.stop = false;
+    const std::vector<CombinationRow> rows = counting_rows(settings, search.chart().transitMode);
+    set_counting_mode(search, true);
+
+    // Records: the day's date, the two keys and the aspect text, for each pair in orb.
+    const SummerTimeTable* summer = nullptr;
+    search.countingCandidate = [](const PreparedRow& row, const SearchDay& today,
+                                  const SearchDay&) {
+        return is_counting_candidate_day(row, today);
+    };
+    search.countingVisitor = [&](const PreparedRow& row, const SearchDay& today,
+                                 const SearchDay& tomorrow) {
+        const bool moon = row.firstKey.find("mesic") != std::string::npos ||
+                          row.secondKey.find("mesic") != std::string::npos;
+        if (moon && !find_aspect_moment(row, today, tomorrow, row.target, summer) &&
+            !find_aspect_moment(row, today, tomorrow, row.target + kCountingOrb, summer) &&
+            !find_aspect_moment(row, today, tomorrow, row.target - kCountingOrb, summer))
+            return;
+        SearchResultRow r;
+        r.serialDay = today.serialDay;
+        r.date = format_date_text(today.serialDay, search.format());
+        r.first = row.firstKey;
+        r.second = row.secondKey;
+        r.aspect = row.aspect;
+        ++search.state.hits;
+        search.results.append(std::move(r));
+    };
+
+    // The year field is fixed at one year in counting mode.
+    inputs.years = "1";
+    SearchOutcome out = search.run_search(rows, inputs, progress);
+    search.countingVisitor = nullptr;
+    search.countingCandidate = nullptr;
+    if (out.status == SearchOutcome::Status::Stopped || search.state.stop) {
+        search.results.clear();
+        out.status = SearchOutcome::Status::Stopped;
+        return out;
+    }
+    if (!out.ok() || search.results.empty()) return out;
+
+    // The counting pass: each record of a counted pair and name adds one to its day.
+    const int start = *parse_date_text(inputs.startDate, search.format());
+    const int firstDay = start - 1;
+    std::vector<int> dayCounts(size_t(add_calendar_years(start, 1) - firstDay), 0);
+    std::set<std::tuple<std::string, std::string, std::string>> counted;
+    for (const CombinationRow& r : rows)
+        for (const std::string& name : counted_names(settings))
+            counted.emplace(caption_to_key(r.first), caption_to_key(r.second), name);
+    for (const SearchResultRow& r : search.results.rows()) {
+        const long long k = r.serialDay - firstDay;
+        if (k < 0 || k >= (long long)dayCounts.size()) continue;
+        if (counted.count({r.first, r.second, r.aspect})) ++dayCounts[size_t(k)];
+    }
+    search.results.clear();
+    list_counted_days(search.results, dayCounts, firstDay, settings, threshold, search.format());
+    return out;
+}
+
+}  // namespace horalun

@@ -1,0 +1,504 @@
+#include "search/aspect_search.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "core/ephemeris.h"
+#include "core/zodiac.h"
+#include "data/text_format.h"
+
+namespace horalun {
+
+namespace {
+
+double reduced(double angle) {
+    double a = std::fmod(angle, 360.0);
+    if (a < 0) a += 360.0;
+    return a;
+}
+
+// Distance of two angles around the circle, so that 359.999 meets 0.
+double circular_distance(double a, double b) {
+    const double d = std::fabs(reduced(a) - reduced(b));
+    return std::min(d, 360.0 - d);
+}
+
+// A body passing 0° of Beran during the day keeps moving continuously, either way.
+void unwrap(double l0, double& l1) {
+    if (l0 - l1 > 20)
+        l1 += 360.0;
+    else if (l1 - l0 > 20)
+        l1 -= 360.0;
+}
+
+// Decimal digits only; nullopt for anything else or an empty text.
+std::optional<long long> digits_value(std::string_view text) {
+    if (text.empty() || text.size() > 18) return std::nullopt;
+    long long v = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return std::nullopt;
+        v = v * 10 + (c - '0');
+    }
+    return v;
+}
+
+std::optional<int> house_of(std::string_view key) {
+    for (int h = 1; h <= 12; ++h)
+        if (key == std::to_string(h) + ".dum") return h;
+    return std::nullopt;
+}
+
+// The four tests of the candidate day for one target.
+bool near_target(double t, double e, double w) {
+    return t == e || (e < t && t <= e + w) || (t < e && e <= t + w) ||
+           (e < t + 360 && t + 360 <= e + w);
+}
+
+bool span_holds(double a0, double a1, double t) {
+    // The angle runs from a0 to a1 (continuous values); t anywhere on the circle.
+    const double lo = std::min(a0, a1) - 0.01, hi = std::max(a0, a1) + 0.01;
+    const double k = std::floor((lo - t) / 360.0) + 1;
+    return t + 360.0 * k <= hi;
+}
+
+}  // namespace
+
+void SearchResultList::clear() {
+    rows_.clear();
+    if (changed) changed();
+}
+
+void SearchResultList::append(SearchResultRow row) {
+    rows_.push_back(std::move(row));
+    if (changed) changed();
+}
+
+SearchChart SearchChart::from(const ChartState& state) {
+    SearchChart c;
+    c.transitMode = state.transitMode;
+    c.natalLon = state.natalLon;
+    c.cusp = state.cusp;
+    c.orbs = state.orbSetting;
+    c.summerTime = state.dstMode != '1';
+    return c;
+}
+
+SummerTimeTable::SummerTimeTable(Cursor& letnicasy) {
+    struct Row {
+        long long from, to;
+        bool winter;
+    };
+    std::vector<Row> rows;
+    letnicasy.selectIndex("");
+    for (letnicasy.first(); !letnicasy.isEmpty() && !letnicasy.eof(); letnicasy.next()) {
+        const auto minutes = [&](const char* date, const char* time) {
+            return std::llround((letnicasy.asDateTime(date) + letnicasy.asDateTime(time)) * 1440.0);
+        };
+        Row r{minutes("datumod", "casod"), minutes("datumdo", "casdo"),
+              letnicasy.asText("typ") == "Zimní"};
+        // A part that ends a year at 23:59 runs through the end of the day.
+        if (r.to % 1440 == 1439) ++r.to;
+        rows.push_back(r);
+    }
+    std::sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) { return a.from < b.from; });
+    std::vector<Row> joined;
+    for (const Row& r : rows) {
+        if (!joined.empty() && joined.back().to == r.from && joined.back().winter == r.winter)
+            joined.back().to = r.to;
+        else
+            joined.push_back(r);
+    }
+    // A period starts on the clock before it and ends on its own clock.
+    for (const Row& r : joined) {
+        Period p;
+        p.from = r.from;
+        p.to = r.winter ? r.to + 60 : r.to - 60;
+        p.shiftHours = r.winter ? -1 : 1;
+        if (p.to > p.from) periods_.push_back(p);
+    }
+}
+
+int summer_time_applies(const SummerTimeTable& table, int serialDay, int hour, int minute) {
+    const long long t = serialDay * 1440LL + hour * 60LL + minute;
+    for (const SummerTimeTable::Period& p : table.periods())
+        if (p.from <= t && t < p.to) return p.shiftHours;
+    return 0;
+}
+
+double PointSource::at(const SearchDay& day) const {
+    if (slot < 0) return fixed;
+    double l = day.lon[size_t(slot)];
+    if (southNode) {
+        l += 180.0;
+        if (l > 360.0) l -= 360.0;
+    }
+    return l;
+}
+
+std::optional<PreparedRow> prepare_row(const CombinationRow& row, const SearchChart& chart) {
+    PreparedRow p;
+    p.firstKey = caption_to_key(row.first);
+    p.secondKey = caption_to_key(row.second);
+    p.firstCaption = key_to_caption(p.firstKey);
+    p.secondCaption = key_to_caption(p.secondKey);
+    p.angleText = row.angle;
+    const auto angle = parse_angle_text(row.angle);
+    if (!angle) return std::nullopt;
+    p.target = reduced(*angle);
+    p.bound = motion_bound(p.firstKey, p.secondKey);
+    p.fixedPosition = p.secondKey == "Pozice";
+    p.aspect =
+        p.fixedPosition ? row.angle : aspect_name(row.angle, p.firstKey, p.secondKey, chart.orbs);
+
+    const auto source = [&](const std::string& key, bool first) -> std::optional<PointSource> {
+        PointSource s;
+        if (key == "Pozice") {
+            if (first) return std::nullopt;
+            s.fixed = p.target;
+            return s;
+        }
+        if (const auto h = house_of(key)) {
+            s.fixed = chart.cusp[size_t(*h)];
+            return s;
+        }
+        const auto k = point_key_from_text(key);
+        if (!k) return std::nullopt;
+        const bool body = has_ephemeris_column(*k) || *k == PointKey::j_uzel;
+        if (*k == PointKey::stesti || (first && chart.transitMode && body)) {
+            // The natal south node is opposite the natal north node, shown or not.
+            s.fixed = *k == PointKey::j_uzel ? reduced(chart.natalLon[PointKey::s_uzel] + 180.0)
+                                             : chart.natalLon[*k];
+            return s;
+        }
+        if (!body) return std::nullopt;
+        const PointKey column = *k == PointKey::j_uzel ? PointKey::s_uzel : *k;
+        for (size_t i = 0; i < kEphemerisBodies.size(); ++i)
+            if (kEphemerisBodies[i] == column) s.slot = int(i);
+        s.southNode = *k == PointKey::j_uzel;
+        return s;
+    };
+    const auto a = source(p.firstKey, true);
+    const auto b = source(p.secondKey, false);
+    if (!a || !b) return std::nullopt;
+    p.first = *a;
+    p.second = *b;
+    return p;
+}
+
+bool is_candidate_day(const PreparedRow& row, const SearchDay& today, const SearchDay& tomorrow) {
+    const double l1 = row.first.at(today), l2 = row.second.at(today);
+    double a0 = 360.0 - l1 + l2;
+    if (a0 > 360.0) a0 -= 360.0;
+    if (a0 == 360.0) a0 = 0;
+    const double w = row.bound;
+    const double e = a0 - w * 60.0 / 1440.0;
+    const double t = row.target;
+    // The target below 360 is also met by an angle decreasing through 0.
+    if (near_target(t, e, w) || near_target(t - 360.0, e, w)) return true;
+    if (row.fixedPosition && (near_target(0, e, w) || near_target(-360.0, e, w))) return true;
+    // A day on which the pair moves faster than its bound is still examined when the angle
+    // passes the target during it.
+    double n1 = row.first.at(tomorrow), n2 = row.second.at(tomorrow);
+    double f1 = l1, f2 = l2;
+    unwrap(f1, n1);
+    unwrap(f2, n2);
+    const double b0 = f2 - f1, b1 = n2 - n1;
+    return span_holds(b0, b1, t) || (row.fixedPosition && span_holds(b0, b1, 0));
+}
+
+int sign_at_minute(double l0, double l1, double m) {
+    const double b = reduced(l0 + m * (l1 - l0) / 1440.0);
+    for (int k = 11; k >= 1; --k)
+        if (b >= k * 30.0 || std::fabs(b - k * 30.0) <= 0.001) return k;
+    return 0;
+}
+
+int check_moment(double a0, double dailyChange, bool decreasing, double m, double target,
+                 bool fixedPosition) {
+    const double step = m * dailyChange / 1440.0;
+    const double a = reduced(decreasing ? a0 - step : a0 + step);
+    if (circular_distance(a, target) <= 0.01) return 1;
+    if (fixedPosition && circular_distance(a, 0) <= 0.01) return 2;
+    return 0;
+}
+
+std::string format_result_time(int hour, int minute) {
+    std::string text = std::to_string(hour) + ":";
+    if (minute > 0 && minute < 10) text += '0';
+    return text + std::to_string(minute);
+}
+
+std::optional<FoundMoment> find_aspect_moment(const PreparedRow& row, const SearchDay& today,
+                                              const SearchDay& tomorrow, double target,
+                                              const SummerTimeTable* summer) {
+    double a0 = row.first.at(today), a1 = row.first.at(tomorrow);
+    double b0 = row.second.at(today), b1 = row.second.at(tomorrow);
+    unwrap(a0, a1);
+    unwrap(b0, b1);
+    const double A0 = 360.0 - a0 + b0, A1 = 360.0 - a1 + b1;
+    const bool decreasing = A1 < A0;
+    const double d = std::fabs(A1 - A0);
+    if (d == 0) return std::nullopt;
+    const double start = reduced(A0);
+    const double t = reduced(target);
+    const double timing = row.fixedPosition ? 0.0 : t;
+
+    // The minute at which the angle, moving linearly through the day, passes the timing target:
+    // each passage belongs to one day, [0 h UT, 24 h UT), so none is lost or listed twice at a
+    // day boundary.
+    double x = 0;
+    if (!decreasing) {
+        x = timing + 360.0 * std::ceil((A0 - timing) / 360.0);
+        if (x >= A1) return std::nullopt;
+    } else {
+        x = timing + 360.0 * std::floor((A0 - timing) / 360.0);
+        if (x <= A1) return std::nullopt;
+    }
+    const double m = std::fabs(x - A0) * 1440.0 / d;
+    if (m < 0 || m >= 1440.0) return std::nullopt;
+
+    const double c = m + 60.0;
+    int hour = int(std::trunc(c / 60.0));
+    int minute = int(std::nearbyint((c / 60.0 - hour) * 60.0)) + 1;
+    if (minute >= 60) {
+        minute -= 60;
+        ++hour;
+    }
+    int day = today.serialDay;
+    while (hour >= 24) {
+        hour -= 24;
+        ++day;
+    }
+    const int accepted = check_moment(start, d, decreasing, m, t, row.fixedPosition);
+    if (!accepted) return std::nullopt;
+    int sign1 = sign_at_minute(a0, a1, m);
+    int sign2 = sign_at_minute(b0, b1, m);
+    if (row.fixedPosition) {
+        if (accepted == 1)
+            sign1 = sign2;
+        else
+            sign2 = sign1;
+    }
+    if (summer) {
+        hour += summer_time_applies(*summer, day, hour, minute);
+        if (hour >= 24) {
+            hour -= 24;
+            ++day;
+        } else if (hour < 0) {
+            hour += 24;
+            --day;
+        }
+    }
+    FoundMoment f;
+    f.serialDay = day;
+    f.hour = hour;
+    f.minute = minute;
+    f.minuteUt = m;
+    const auto& signs = zodiac_signs();
+    f.signs = std::string(signs[size_t(sign1)].name);
+    if (sign2 != sign1) f.signs += " / " + std::string(signs[size_t(sign2)].name);
+    return f;
+}
+
+int add_calendar_years(int serial, int years) {
+    int y = 0, m = 0, d = 0;
+    ymd_from_serial(serial, y, m, d);
+    const int year = y + years;
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    // 29.2. in a common year: the day after 28.2.
+    if (m == 2 && d == 29 && !leap) return serial_from_ymd(year, 3, 1);
+    return serial_from_ymd(year, m, d);
+}
+
+int year_bound(int startSerial) {
+    int y = 0, m = 0, d = 0, ey = 0, em = 0, ed = 0;
+    ymd_from_serial(startSerial, y, m, d);
+    ymd_from_serial(kSearchEndDate + 1, ey, em, ed);
+    int n = ey - y;
+    while (n > 0 && add_calendar_years(startSerial, n) > kSearchEndDate + 1) --n;
+    return std::max(n, 0);
+}
+
+std::optional<SearchOutcome> check_combination_rows(const std::vector<CombinationRow>& rows) {
+    for (size_t i = 0; i < rows.size(); ++i) {
+        SearchOutcome o;
+        o.row = int(i);
+        if (rows[i].first == rows[i].second) {
+            o.status = SearchOutcome::Status::SamePoints;
+            o.message = kSearchSamePointsMessage;
+            return o;
+        }
+        if (rows[i].first.find("Uzel") != std::string::npos &&
+            rows[i].second.find("Uzel") != std::string::npos) {
+            o.status = SearchOutcome::Status::BothNodes;
+            o.message = kSearchBothNodesMessage;
+            return o;
+        }
+    }
+    return std::nullopt;
+}
+
+AspectSearch::AspectSearch(std::shared_ptr<Database> db, SearchChart chart)
+    : db_(std::move(db)), chart_(std::move(chart)), ephemeris_(db_, "efemeris", true) {
+    ephemeris_.selectIndex("datum");
+    for (size_t i = 0; i < kEphemerisBodies.size(); ++i)
+        columns_[i] = ephemeris_.fieldIndex(point_key_text(kEphemerisBodies[i]));
+    if (db_->hasTable("letnicasy")) {
+        Cursor periods(db_, "letnicasy", true);
+        summer_ = SummerTimeTable(periods);
+    }
+}
+
+AspectSearch::~AspectSearch() = default;
+
+const TextFormat& AspectSearch::format() const {
+    return db_->format();
+}
+
+bool AspectSearch::checkni_exist(int serialDay, std::string_view first, std::string_view second,
+                                 int days) const {
+    for (const SearchResultRow& r : results.rows()) {
+        if (r.second.empty() || r.first != first || r.second != second) continue;
+        if (std::abs(r.serialDay - serialDay) <= days) return true;
+    }
+    return false;
+}
+
+void AspectSearch::search_row(const PreparedRow& row, const SearchDay& today,
+                              const SearchDay& tomorrow) {
+    const auto found = find_aspect_moment(row, today, tomorrow, row.target,
+                                          chart_.summerTime ? &summer_ : nullptr);
+    if (!found) return;
+    ++state.hits;
+    if (filter_ &&
+        checkni_exist(found->serialDay, row.firstCaption, row.secondCaption, filterDays_))
+        return;
+    SearchResultRow r;
+    r.serialDay = found->serialDay;
+    r.date = format_date_text(found->serialDay, db_->format());
+    r.first = row.firstCaption;
+    r.second = row.secondCaption;
+    r.aspect = row.aspect;
+    r.time = format_result_time(found->hour, found->minute);
+    r.signs = found->signs;
+    results.append(std::move(r));
+    state.resultIndex = int(results.size()) - 1;
+}
+
+bool AspectSearch::hlavni_telo(const std::vector<PreparedRow>& rows, int firstDay, int lastDay,
+                               const ProgressCallback& progress) {
+    state.hits = 0;
+    const long long total = std::max(0, lastDay - firstDay + 1);
+    if (total == 0) return true;
+
+    // Only the columns the rows read are parsed.
+    std::array<bool, 13> used{};
+    for (const PreparedRow& r : rows) {
+        if (r.first.slot >= 0) used[size_t(r.first.slot)] = true;
+        if (r.second.slot >= 0) used[size_t(r.second.slot)] = true;
+    }
+    const auto read = [&](SearchDay& day) {
+        day.serialDay = int(std::floor(ephemeris_.asDateTime("datum")));
+        for (size_t i = 0; i < used.size(); ++i) {
+            if (!used[i] || columns_[i] < 0) continue;
+            const ParsedPosition p = parse_position_text(ephemeris_.asText(columns_[i]));
+            day.lon[i] = p.signIndex * 30.0 + p.degrees + p.minutes / 60.0 + p.seconds / 3600.0;
+        }
+    };
+
+    if (!ephemeris_.findNearest(format_date_text(firstDay, db_->format()))) return true;
+    SearchDay today, tomorrow;
+    read(today);
+    long long done = 0;
+    bool stopped = false;
+    while (today.serialDay <= lastDay) {
+        if (!report_progress(progress, done, total) || state.stop) {
+            stopped = true;
+            break;
+        }
+        ephemeris_.next();
+        if (ephemeris_.eof()) break;
+        read(tomorrow);
+        for (const PreparedRow& row : rows) {
+            state.fixedPosition = row.fixedPosition;
+            if (state.counting && countingVisitor) {
+                const bool candidate = countingCandidate ? countingCandidate(row, today, tomorrow)
+                                                         : is_candidate_day(row, today, tomorrow);
+                if (candidate) countingVisitor(row, today, tomorrow);
+            } else if (is_candidate_day(row, today, tomorrow)) {
+                search_row(row, today, tomorrow);
+            }
+        }
+        ++done;
+        today = tomorrow;
+    }
+    if (!stopped) report_progress(progress, total, total);
+    return !stopped;
+}
+
+SearchOutcome AspectSearch::run_search(const std::vector<CombinationRow>& rows,
+                                       SearchInputs& inputs, const ProgressCallback& progress) {
+    SearchOutcome out;
+    if (state.running) {
+        out.status = SearchOutcome::Status::Busy;
+        return out;
+    }
+    results.clear();
+    state.resultIndex = 0;
+    state.hits = 0;
+    state.fixedPosition = false;
+
+    if (inputs.filter && (inputs.filterDays.empty() || inputs.filterDays == "0"))
+        inputs.filterDays = "3";
+    filter_ = inputs.filter;
+    filterDays_ = int(digits_value(inputs.filterDays).value_or(0) & 0xFFFF);
+
+    const auto start = parse_date_text(inputs.startDate, db_->format());
+    if (!start) {
+        out.status = SearchOutcome::Status::BadDate;
+        out.message = kSearchBadDateMessage;
+        return out;
+    }
+    if (inputs.years.empty() || inputs.years == "0") inputs.years = "1";
+    long long years = digits_value(inputs.years).value_or(0);
+    if (years == 0) {
+        // The message is shown and the run goes on with no day to examine.
+        out.status = SearchOutcome::Status::BadYears;
+        out.message = kSearchBadYearsMessage;
+    }
+    const int bound = year_bound(*start);
+    if (years > bound) {
+        years = bound;
+        inputs.years = std::to_string(bound);
+    }
+    state.stop = false;
+
+    if (!chart_.transitMode) {
+        if (auto failed = check_combination_rows(rows)) {
+            state.combinationIndex = failed->row;
+            return *failed;
+        }
+    }
+    std::vector<PreparedRow> prepared;
+    for (const CombinationRow& r : rows)
+        if (auto p = prepare_row(r, chart_)) prepared.push_back(std::move(*p));
+
+    // Every day from the day before the start date to the day before the same date N years on.
+    const int firstDay = *start - 1;
+    const int lastDay = years > 0 ? add_calendar_years(*start, int(years)) - 1 : firstDay - 1;
+    state.running = true;
+    bool finished = true;
+    try {
+        finished = hlavni_telo(prepared, firstDay, lastDay, progress);
+    } catch (...) {
+        state.running = false;
+        throw;
+    }
+    state.running = false;
+    out.hits = state.hits;
+    if (!finished) out.status = SearchOutcome::Status::Stopped;
+    return out;
+}
+
+}  // namespace horalun

@@ -1,0 +1,229 @@
+// The aspect date search: over a span of years, the days and local clock times at which the
+// angle between two points reaches a given value, read day by day from the ephemeris.
+#pragma once
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/chart_state.h"
+#include "core/progress.h"
+#include "data/table_store.h"
+#include "search/combination_list.h"  // CombinationRow
+#include "search/search_points.h"
+
+namespace horalun {
+
+// The last day a search may examine: 31.12.2199.
+inline constexpr int kSearchEndDate = 109574;
+
+inline constexpr std::string_view kSearchBadDateMessage = "Nesprávný formát datumu !";
+inline constexpr std::string_view kSearchBadYearsMessage = "Nesprávně zadaný počet let !";
+inline constexpr std::string_view kSearchSamePointsMessage =
+    "Dvě zadané planety nesmí být stejné, nejedná se o tranzity!";
+inline constexpr std::string_view kSearchBothNodesMessage =
+    "Mezi oběma uzly je vždy stejný úhel, vymažte tuto kombinaci z výpočtu!";
+
+// One line of the result list: six texts, plus the date as a serial day.
+struct SearchResultRow {
+    std::string date, first, second, aspect, time, signs;
+    int serialDay = 0;
+    std::array<std::string, 6> cells() const { return {date, first, second, aspect, time, signs}; }
+};
+
+// The result list as the window shows it.
+class SearchResultList {
+  public:
+    static constexpr std::array<std::string_view, 6> kHeaders = {
+        "datum", "1. planeta", "2. planeta", "úhel / aspekt", "čas aspektu", "znamení"};
+    std::array<std::string, 6> headers{std::string(kHeaders[0]), std::string(kHeaders[1]),
+                                       std::string(kHeaders[2]), std::string(kHeaders[3]),
+                                       std::string(kHeaders[4]), std::string(kHeaders[5])};
+
+    const std::vector<SearchResultRow>& rows() const { return rows_; }
+    size_t size() const { return rows_.size(); }
+    bool empty() const { return rows_.empty(); }
+    // "Vymazat všechno" of the results and "Prohlížet horoskop" are enabled while this holds.
+    bool has_results() const { return !rows_.empty(); }
+    void clear();
+    void append(SearchResultRow row);
+    // Called after every change, for a view bound to the list.
+    std::function<void()> changed;
+
+  private:
+    std::vector<SearchResultRow> rows_;
+};
+
+// The window's own state, without its widgets.
+struct SearchWindowState {
+    int combinationIndex = 0;  // last used line of the combination list
+    int resultIndex = 0;       // last used line of the result list
+    bool stop = false;
+    bool browse = false;
+    bool counting = false;
+    bool fixedPosition = false;  // the row being evaluated has the second point "Pozice"
+    bool firstTick = true;
+    int hits = 0;          // events found in the current run, duplicates included
+    bool running = false;  // a run is going on: no second run, no change of the lists
+};
+
+// What the search needs of the chart last computed and of the settings record.
+struct SearchChart {
+    bool transitMode = false;
+    PointMap<double> natalLon;
+    std::array<double, 13> cusp{};
+    SearchOrbs orbs{};
+    bool summerTime = true;  // nast_letni_cas is not "1"
+    static SearchChart from(const ChartState& state);
+};
+
+// The periods of letnicasy as intervals of Central European standard time: a summer period
+// puts the clock one hour ahead, a winter period one hour behind.
+class SummerTimeTable {
+  public:
+    struct Period {
+        long long from = 0, to = 0;  // minutes from serial day 0, standard time, [from, to)
+        int shiftHours = 0;          // +1 summer, -1 winter
+    };
+    SummerTimeTable() = default;
+    // Reads every row of letnicasy; rows split at a year end are joined again.
+    explicit SummerTimeTable(Cursor& letnicasy);
+    const std::vector<Period>& periods() const { return periods_; }
+
+  private:
+    std::vector<Period> periods_;
+};
+
+// +1 when the standard-time moment lies in a summer period, -1 in a winter period, else 0.
+int summer_time_applies(const SummerTimeTable& table, int serialDay, int hour, int minute);
+
+// The bodies of one ephemeris row at 0 h UT, in kEphemerisBodies order.
+struct SearchDay {
+    int serialDay = 0;
+    std::array<double, 13> lon{};
+};
+
+// Where a point's longitude comes from: an ephemeris column, or a fixed value.
+struct PointSource {
+    int slot = -1;  // kEphemerisBodies index, -1 for a fixed point
+    bool southNode = false;
+    double fixed = 0;
+    double at(const SearchDay& day) const;
+};
+
+// A combination row ready for the day loop.
+struct PreparedRow {
+    std::string firstKey, secondKey;
+    std::string firstCaption, secondCaption;  // as the results write them
+    std::string angleText;
+    std::string aspect;  // the aspect column of its results
+    PointSource first, second;
+    double bound = 0;   // W, degrees per day
+    double target = 0;  // T, reduced into 0..360
+    bool fixedPosition = false;
+};
+
+// nullopt for a row whose angle text does not read or whose point is unknown.
+std::optional<PreparedRow> prepare_row(const CombinationRow& row, const SearchChart& chart);
+
+// Whether the event may fall on this day, from the day's own positions.
+bool is_candidate_day(const PreparedRow& row, const SearchDay& today, const SearchDay& tomorrow);
+
+// The sign index (0 Beran .. 11 Ryby) of a point moving from l0 to l1 during the day, m minutes
+// after 0 h UT.
+int sign_at_minute(double l0, double l1, double m);
+
+// 0 when the angle at minute m misses the target, 1 when it meets it, 2 when a fixed-position
+// row meets 0 only.
+int check_moment(double a0, double dailyChange, bool decreasing, double m, double target,
+                 bool fixedPosition);
+
+struct FoundMoment {
+    int serialDay = 0;  // local date, after the carries and the summer-time shift
+    int hour = 0, minute = 0;
+    std::string signs;
+    double minuteUt = 0;  // minutes after 0 h UT of the examined day
+};
+
+// The local moment within the examined day at which the row's angle reaches `target`.
+// `summer` may be null (no summer-time shift).
+std::optional<FoundMoment> find_aspect_moment(const PreparedRow& row, const SearchDay& today,
+                                              const SearchDay& tomorrow, double target,
+                                              const SummerTimeTable* summer);
+
+// "13:0", "13:07", "7:5" is never written: minutes 1..9 get a leading zero, 0 stays single.
+std::string format_result_time(int hour, int minute);
+
+// The inputs of a run, as the window's edit fields hold them; a run may rewrite them.
+struct SearchInputs {
+    std::string startDate;   // Edit1
+    std::string years;       // Edit3
+    bool filter = false;     // "Filtrovat duplicitní výsledky"
+    std::string filterDays;  // Edit4
+};
+
+struct SearchOutcome {
+    enum class Status { Done, Stopped, BadDate, BadYears, SamePoints, BothNodes, Busy };
+    Status status = Status::Done;
+    std::string message;  // the Czech message to show, empty when none
+    int row = -1;         // the combination row to select
+    int hits = 0;
+    bool ok() const { return status == Status::Done || status == Status::Stopped; }
+};
+
+// The serial day `years` calendar years after `serial` (29.2. goes to 1.3.).
+int add_calendar_years(int serial, int years);
+// The largest year count a search from this start date may run.
+int year_bound(int startSerial);
+
+// The natal-mode checks of the combination rows; nullopt when every row passes.
+std::optional<SearchOutcome> check_combination_rows(const std::vector<CombinationRow>& rows);
+
+class AspectSearch {
+  public:
+    // Opens the window's cursors on efemeris and letnicasy of `db`.
+    AspectSearch(std::shared_ptr<Database> db, SearchChart chart);
+    ~AspectSearch();
+
+    SearchWindowState state;
+    SearchResultList results;
+    const SearchChart& chart() const { return chart_; }
+    const SummerTimeTable& summer_times() const { return summer_; }
+    const TextFormat& format() const;
+
+    // "&Výpočet aspektu": clears the results, checks the inputs and runs the day loop.
+    SearchOutcome run_search(const std::vector<CombinationRow>& rows, SearchInputs& inputs,
+                             const ProgressCallback& progress = {});
+
+    // In counting mode the day loop hands each candidate row to this instead of the search.
+    using RowVisitor = std::function<void(const PreparedRow& row, const SearchDay& today,
+                                          const SearchDay& tomorrow)>;
+    RowVisitor countingVisitor;
+    // The candidate test of counting mode (the normal test when empty).
+    std::function<bool(const PreparedRow&, const SearchDay&, const SearchDay&)> countingCandidate;
+
+    // The day loop over the days firstDay..lastDay that have a next row; false when stopped.
+    bool hlavni_telo(const std::vector<PreparedRow>& rows, int firstDay, int lastDay,
+                     const ProgressCallback& progress);
+
+    // Whether the result list already holds the pair within `days` days of this date.
+    bool checkni_exist(int serialDay, std::string_view first, std::string_view second,
+                       int days) const;
+
+  private:
+    void search_row(const PreparedRow& row, const SearchDay& today, const SearchDay& tomorrow);
+
+    std::shared_ptr<Database> db_;
+    SearchChart chart_;
+    Cursor ephemeris_;
+    SummerTimeTable summer_;
+    std::array<int, 13> columns_{};
+    bool filter_ = false;
+    int filterDays_ = 0;
+};
+
+}  // namespace horalun

@@ -1,0 +1,24 @@
+#include "search/lunations.h"
+
+namespace horalun {
+
+CombinationRow lunation_row(Lunation kind, const SearchChart& chart) {
+    switch (kind) {
+        case Lunation::New:
+            return {"Slunce", "Měsíc", "0:0"};
+        case Lunation::Full:
+            return {"Slunce", "Měsíc", "180:0"};
+        case Lunation::Fertile:
+            break;
+    }
+    const double angle =
+        angle_from_to(chart.natalLon[PointKey::slunce], chart.natalLon[PointKey::mesic]);
+    return {"Slunce", "Měsíc", format_angle_text(angle)};
+}
+
+SearchOutcome run_lunation(AspectSearch& search, Lunation kind, SearchInputs& inputs,
+                           const ProgressCallback& progress) {
+    return search.run_search({lunation_row(kind, search.chart())}, inputs, progress);
+}
+
+}  // namespace horalun
