@@ -111,6 +111,9 @@ SearchOutcome run_counting(AspectSearch& search, CountSettings& settings, Search
     };
     search.countingVisitor = [&](const PreparedRow& row, const SearchDay& today,
                                  const SearchDay& tomorrow) {
+        // A Moon pair counts on the days its angle passes the target or 5° either side of it;
+        // the window below 0° is read round the circle (-5 as 355), so it is the same on both
+        // sides of a conjunction.
         const bool moon = row.firstKey.find("mesic") != std::string::npos ||
                           row.secondKey.find("mesic") != std::string::npos;
         if (moon && !find_aspect_moment(row, today, tomorrow, row.target, summer) &&
@@ -142,7 +145,8 @@ SearchOutcome run_counting(AspectSearch& search, CountSettings& settings, Search
     // The counting pass: each record of a counted pair and name adds one to its day.
     const int start = *parse_date_text(inputs.startDate, search.format());
     const int firstDay = start - 1;
-    std::vector<int> dayCounts(size_t(add_calendar_years(start, 1) - firstDay), 0);
+    // The day counts cover 365 days from the day before the start date.
+    std::vector<int> dayCounts(kCountedDays, 0);
     std::set<std::tuple<std::string, std::string, std::string>> counted;
     for (const CombinationRow& r : rows)
         for (const std::string& name : counted_names(settings))

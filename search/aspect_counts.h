@@ -12,6 +12,8 @@ namespace horalun {
 
 // The counting orb V, in degrees.
 inline constexpr double kCountingOrb = 5.0;
+// The days a counting run counts, from the day before its start date.
+inline constexpr int kCountedDays = 365;
 
 struct CountSettings {
     bool harmonious = true;        // "+": trine and sextile; otherwise " -": square, opposition

@@ -239,7 +239,6 @@ std::optional<FoundMoment> find_aspect_moment(const PreparedRow& row, const Sear
     const double A0 = 360.0 - a0 + b0, A1 = 360.0 - a1 + b1;
     const bool decreasing = A1 < A0;
     const double d = std::fabs(A1 - A0);
-    if (d == 0) return std::nullopt;
     const double start = reduced(A0);
     const double t = reduced(target);
     const double timing = row.fixedPosition ? 0.0 : t;
@@ -247,16 +246,26 @@ std::optional<FoundMoment> find_aspect_moment(const PreparedRow& row, const Sear
     // The minute at which the angle, moving linearly through the day, passes the timing target:
     // each passage belongs to one day, [0 h UT, 24 h UT), so none is lost or listed twice at a
     // day boundary.
-    double x = 0;
-    if (!decreasing) {
-        x = timing + 360.0 * std::ceil((A0 - timing) / 360.0);
-        if (x >= A1) return std::nullopt;
+    double m = 0;
+    if (d == 0) {
+        // A pair that stands still all day (a body at its station, read at whole minutes) forms
+        // the angle at the minute its distance left gives, when it stands on the target.
+        double r = std::fabs(timing - reduced(A1));
+        if (r > 180) r = 360 - r;
+        if (r > 0.01) return std::nullopt;
+        m = r <= 0.001 ? 0.0 : r * 1440.0;
     } else {
-        x = timing + 360.0 * std::floor((A0 - timing) / 360.0);
-        if (x <= A1) return std::nullopt;
+        double x = 0;
+        if (!decreasing) {
+            x = timing + 360.0 * std::ceil((A0 - timing) / 360.0);
+            if (x >= A1) return std::nullopt;
+        } else {
+            x = timing + 360.0 * std::floor((A0 - timing) / 360.0);
+            if (x <= A1) return std::nullopt;
+        }
+        m = std::fabs(x - A0) * 1440.0 / d;
+        if (m < 0 || m >= 1440.0) return std::nullopt;
     }
-    const double m = std::fabs(x - A0) * 1440.0 / d;
-    if (m < 0 || m >= 1440.0) return std::nullopt;
 
     const double c = m + 60.0;
     int hour = int(std::trunc(c / 60.0));

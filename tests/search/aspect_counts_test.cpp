@@ -115,14 +115,14 @@ TEST(AspectCounts, MoonPairsCountOnlyThePassingDays) {
     EXPECT_EQ(search.results.headers[1], "Popis");
     EXPECT_EQ(search.results.headers[5], "");
 
-    // "Max." with the threshold 0 (read as 1): every other day from 31.12.2024 to 31.12.2025,
-    // zero counts too.
+    // "Max." with the threshold 0 (read as 1): every other day of the 365 from 31.12.2024 to
+    // 30.12.2025, zero counts too.
     s.atLeast = false;
     s.threshold = "0";
     out = run_counting(search, s, in);
     EXPECT_EQ(s.threshold, "1");
-    EXPECT_EQ(search.results.size(),
-              size_t(serial_from_ymd(2026, 1, 1) - serial_from_ymd(2024, 12, 31) - 2));
+    EXPECT_EQ(search.results.size(), size_t(kCountedDays - 2));
+    EXPECT_EQ(search.results.rows().back().date, "30.12.2025");
     EXPECT_EQ(search.results.rows()[0].date, "2.1.2025");
 
     set_counting_mode(search, false);

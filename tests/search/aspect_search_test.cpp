@@ -213,6 +213,18 @@ TEST(AspectSearchRun, ClockOfTheFoundMoment) {
     }
 }
 
+TEST(AspectSearchRun, APointStandingStillOnThePositionIsFound) {
+    // Mars stands at 15° Beran for a day (the same text two days running), then moves on.
+    EphemerisFixture fx(
+        2000, 1, 1,
+        {{{"mars", "15a00"}}, {{"mars", "15a00"}}, {{"mars", "15a20"}}, {{"mars", "15a40"}}});
+    AspectSearch search(Database::open(fx.path()), natal_chart());
+    run(search, {{"Mars", "Pozice", "15:0"}}, "2.1.2000");
+    ASSERT_GE(search.results.size(), 1u);
+    EXPECT_EQ(search.results.rows()[0].date, "1.1.2000");
+    EXPECT_EQ(search.results.rows()[0].time, "1:01");  // 0 h UT, written a minute later
+}
+
 TEST(AspectSearchRun, LateEventInSummerTimeMovesOnceMore) {
     // 23:48 UT on 30.6.2000: 0:49 CET on 1.7., 1:49 of the summer clock.
     EphemerisFixture fx(2000, 6, 30, moving("mesic", 10, 12, 3));
