@@ -24,6 +24,7 @@
 #include "ui/chart_wheel.h"
 #include "ui/degree_meanings_window.h"
 #include "ui/guarded.h"
+#include "ui/search_window.h"
 #include "ui/settings_dialog.h"
 #include "ui/sign_glyph.h"
 #include "ui/summer_time_window.h"
@@ -115,7 +116,7 @@ constexpr CommandButton kCommands[] = {
     {"&Města", "Otevře zeměpisné souřadnice obcí ČR (připravuje se)."},
     {"Uložit &horoskop", "Uloží horoskop do databáze jmen (připravuje se)."},
     {"Uložit t&ranzity", "Uloží tranzity do databáze jmen (připravuje se)."},
-    {"Astrologic&ké výpočty", "Otevře astrologické výpočty a hledání aspektů (připravuje se)."},
+    {"Astrologic&ké výpočty", nullptr},
     {"Ta&bul. letních časů", nullptr},
     {"Sek&undární direkce", "Otevře sekundární direkce (připravuje se)."},
     {"Sol. / Lun. &revoluce", "Otevře solární a lunární revoluce (připravuje se)."},
@@ -555,6 +556,11 @@ void TForm1::buildCommands() {
         showSpacing();
         session_->window.keepComputedButton = false;
         calculate();
+    });
+    on(Command::Searches, [this] {
+        ChartState& st = session_->state;
+        st.dateText = session_->inputs.text(InputField::NatalDate);
+        openModal([this] { return std::make_unique<TVypocty_form>(*session_, this); });
     });
     on(Command::Version, [this] {
         openModal([this] { return std::make_unique<TForm7>(*session_, session_->prompter, this); });

@@ -1,0 +1,965 @@
+#include "ui/search_window.h"
+
+#include <algorithm>
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTableView>
+
+#include "core/chart_calculation.h"
+#include "ui/guarded.h"
+#include "ui/sign_glyph.h"
+
+namespace horalun {
+
+namespace {
+
+QString q(std::string_view s) {
+    return QString::fromUtf8(s.data(), qsizetype(s.size()));
+}
+
+constexpr const char* kNatalTitle =
+    "Astrologické výpočty aspektů planet a domů - základní / natální horoskop";
+constexpr const char* kTransitTitle =
+    "Astrologické výpočty aspektů planet a domů - tranzitní planety vůči natálním";
+
+struct BodyButton {
+    const char* name;
+    const char* caption;
+};
+constexpr BodyButton kBodyButtons[14] = {
+    {"Button7", "Vložit aspekty Slunce"},   {"Button8", "Vložit aspekty Měsíce"},
+    {"Button9", "Vložit aspekty Merkuru"},  {"Button10", "Vložit aspekty Venuše"},
+    {"Button11", "Vložit aspekty Marsu"},   {"Button12", "Vložit aspekty Jupiteru"},
+    {"Button13", "Vložit aspekty Saturnu"}, {"Button14", "Vložit aspekty Uranu"},
+    {"Button15", "Vložit aspekty Neptunu"}, {"Button16", "Vložit aspekty Pluta"},
+    {"Button17", "Vložit aspekty Lilith"},  {"Button18", "Vložit aspekty Chironu"},
+    {"Button3j", "Vložit aspekty S. Uzlu"}, {"Button3qwe", "Vložit aspekty J. Uzlu"},
+};
+
+// The pictures of Panel4: name, glyph file and the filter handed to the main window.
+struct Picture {
+    const char* name;
+    const char* file;
+    const char* filter;
+};
+constexpr Picture kPictures[15] = {
+    {"Image1", "slunce1.bmp", "Slunce"},     {"Image2", "mesic1.bmp", "Měsíc"},
+    {"Image3", "merkur1.bmp", "Merkur"},     {"Image4", "venuse1.bmp", "Venuše"},
+    {"Image5", "mars1.bmp", "Mars"},         {"Image6", "jupiter1.bmp", "Jupiter"},
+    {"Image7", "saturn1.bmp", "Saturn"},     {"Image8", "uran1.bmp", "Uran"},
+    {"Image9", "neptun1.bmp", "Neptun"},     {"Image10", "pluto1.bmp", "Pluto"},
+    {"Image11", "s_uzel1.bmp", "Sev. Uzel"}, {"Image12", "lilith1.bmp", "Lilith"},
+    {"Image13", "chiron1.bmp", "Chiron"},    {"Image40", "stesti1.bmp", "Bod štěstí"},
+    {"Image41", "j_uzel1.bmp", "Již. Uzel"},
+};
+
+// Backspace, tab and enter pass every filter; so do the editing and moving keys and the
+// shortcuts, which type nothing.
+bool passes(const QKeyEvent* e, const QString& allowed) {
+    const int k = e->key();
+    if (k == Qt::Key_Backspace || k == Qt::Key_Tab || k == Qt::Key_Backtab || k == Qt::Key_Return ||
+        k == Qt::Key_Enter || k == Qt::Key_Delete || k == Qt::Key_Left || k == Qt::Key_Right ||
+        k == Qt::Key_Home || k == Qt::Key_End)
+        return true;
+    if (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) return true;
+    const QString t = e->text();
+    if (t.isEmpty()) return true;
+    if (t.size() != 1) return false;
+    return t[0].isDigit() || allowed.contains(t[0]);
+}
+
+}  // namespace
+
+RowsModel::RowsModel(int columns, std::function<int()> count, std::function<QString(int, int)> cell,
+                     QObject* parent)
+    : QAbstractTableModel(parent),
+      columns_(columns),
+      count_(std::move(count)),
+      cell_(std::move(cell)) {
+    shown_ = count_();
+}
+
+int RowsModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : std::max(1, shown_);
+}
+
+int RowsModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : columns_;
+}
+
+QVariant RowsModel::data(const QModelIndex& index, int role) const {
+    if (role != Qt::DisplayRole || !index.isValid() || index.row() >= shown_) return {};
+    return cell_(index.row(), index.column());
+}
+
+void RowsModel::sync(bool appendedOnly) {
+    const int n = count_();
+    if (appendedOnly && n > shown_) {
+        const int old = shown_;
+        if (old == 0) {
+            shown_ = 1;
+            emit dataChanged(index(0, 0), index(0, columns_ - 1));
+        }
+        if (n > shown_) {
+            beginInsertRows({}, std::max(1, old), n - 1);
+            shown_ = n;
+            endInsertRows();
+        }
+        return;
+    }
+    beginResetModel();
+    shown_ = n;
+    endResetModel();
+}
+
+TVypocty_form::TVypocty_form(ChartSession& session, QWidget* parent)
+    : QDialog(parent),
+      session_(session),
+      glyphs_(QString::fromStdString(session.workDir)),
+      transitMode_(session.state.transitMode),
+      southNode_(session.inputs.box(Box::SouthNode)),
+      fortune_(session.inputs.box(Box::Fortune)),
+      search_(std::make_unique<AspectSearch>(session.db, SearchChart::from(session.state))),
+      list_(session.state, session.state.transitMode, southNode_, fortune_),
+      midpoints_(session.state.natalLon, southNode_, fortune_) {
+    setObjectName(QStringLiteral("Vypocty_form"));
+    setWindowTitle(QStringLiteral("Výpočty aspektů a poloh planet"));
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(11);
+    setFont(font);
+    session_.window.transferCode = "0";
+
+    pages_ = new QTabWidget(this);
+    pages_->setGeometry(0, 0, 1201, 628);
+    searchPage_ = new QWidget;
+    auto* midpointPage = new QWidget;
+    pages_->addTab(searchPage_, QStringLiteral("&Výpočty aspektů"));
+    pages_->addTab(midpointPage, QStringLiteral("&Poloviční vzdálenosti"));
+    buildSearchPage(searchPage_);
+    buildMidpointPage(midpointPage);
+    connect(pages_, &QTabWidget::currentChanged, this, &TVypocty_form::pageChanged);
+    setFixedSize(1201, 628);
+    move(100, 80);
+
+    search_->results.changed = [this] {
+        model2_->sync(true);
+        // From the 18th hit on the grid shows each appended line.
+        if (search_->state.hits > 17) grid2_->viewport()->update();
+        refreshResultsEnabling();
+    };
+    refreshList();
+    applyControls();
+    refreshResultsEnabling();
+
+    connect(&timer_, &QTimer::timeout, this, &TVypocty_form::timerTick);
+    timer_.start(500);
+}
+
+TVypocty_form::~TVypocty_form() {
+    search_->results.changed = nullptr;
+    // The grids' models read the lists, which go before the base class deletes its children.
+    delete pages_;
+}
+
+void TVypocty_form::buildSearchPage(QWidget* page) {
+    title_ = new QLabel(q(transitMode_ ? kTransitTitle : kNatalTitle), page);
+    title_->setObjectName(QStringLiteral("Label1"));
+    QFont bold = title_->font();
+    bold.setBold(true);
+    bold.setPixelSize(13);
+    title_->setFont(bold);
+    title_->setGeometry(8, 4, 1180, 20);
+
+    panel3_ = new QWidget(page);
+    panel3_->setObjectName(QStringLiteral("Panel3"));
+    panel3_->setGeometry(4, 28, 380, 56);
+    auto* dateLabel = new QLabel(QStringLiteral("Počáteční datum:"), panel3_);
+    dateLabel->setGeometry(8, 4, 110, 16);
+    edit1_ = new QLineEdit(panel3_);
+    edit1_->setObjectName(QStringLiteral("Edit1"));
+    edit1_->setGeometry(8, 22, 100, 24);
+    edit1_->setText(
+        q(session_.inputs.text(transitMode_ ? InputField::TransitDate : InputField::NatalDate)));
+    auto* yearsLabel = new QLabel(QStringLiteral("Počet let:"), panel3_);
+    yearsLabel->setGeometry(124, 4, 70, 16);
+    edit3_ = new QLineEdit(QStringLiteral("1"), panel3_);
+    edit3_->setObjectName(QStringLiteral("Edit3"));
+    edit3_->setGeometry(124, 22, 50, 24);
+    runButton_ = new QPushButton(QStringLiteral("&Výpočet aspektu"), panel3_);
+    runButton_->setObjectName(QStringLiteral("Button2"));
+    runButton_->setGeometry(190, 18, 180, 30);
+    connect(runButton_, &QPushButton::clicked, this, &TVypocty_form::runSearch);
+
+    closeButton_ = new QPushButton(QStringLiteral("&Zavřít"), page);
+    closeButton_->setObjectName(QStringLiteral("Button1"));
+    closeButton_->setGeometry(398, 46, 100, 30);
+    connect(closeButton_, &QPushButton::clicked, this, &QDialog::close);
+
+    panel1_ = new QWidget(page);
+    panel1_->setObjectName(QStringLiteral("Panel1"));
+    panel1_->setGeometry(4, 88, 504, 508);
+    panel1_->setAutoFillBackground(true);
+    if (transitMode_) {
+        QPalette p = panel1_->palette();
+        p.setColor(QPalette::Window, QColor(255, 0, 255));
+        panel1_->setPalette(p);
+    }
+    buildInsertPanel(panel1_);
+
+    panel2_ = new QWidget(page);
+    panel2_->setObjectName(QStringLiteral("Panel2"));
+    panel2_->setGeometry(512, 28, 649, 500);
+    buildResultPanel(panel2_);
+    buildBrowsePanels(page);
+}
+
+void TVypocty_form::buildInsertPanel(QWidget* panel) {
+    auto label = [panel](const QString& text, int x, int y, int w) {
+        auto* l = new QLabel(text, panel);
+        l->setGeometry(x, y, w, 16);
+        return l;
+    };
+    label(QStringLiteral("První planeta:"), 8, 6, 140);
+    combo1_ = new QComboBox(panel);
+    combo1_->setObjectName(QStringLiteral("ComboBox1"));
+    combo1_->setGeometry(8, 22, 140, 24);
+    label(QStringLiteral("Vůči planetě:"), 154, 6, 140);
+    combo2_ = new QComboBox(panel);
+    combo2_->setObjectName(QStringLiteral("ComboBox2"));
+    combo2_->setGeometry(154, 22, 140, 24);
+    for (const std::string& c : list_.first_points()) combo1_->addItem(q(c));
+    for (const std::string& c : list_.second_points()) combo2_->addItem(q(c));
+    combo1_->setMaxVisibleItems(combo1_->count());
+    combo2_->setMaxVisibleItems(combo2_->count());
+    combo1_->setCurrentText(q(list_.first()));
+    combo2_->setCurrentText(q(list_.second()));
+    connect(combo1_, &QComboBox::currentTextChanged, this, [this](const QString& t) {
+        list_.select_first(t.toStdString());
+        edit2_->setText(q(list_.angle_text()));
+        applyControls();
+    });
+    connect(combo2_, &QComboBox::currentTextChanged, this, [this](const QString& t) {
+        list_.select_second(t.toStdString());
+        edit2_->setText(q(list_.angle_text()));
+        applyControls();
+    });
+    label(QStringLiteral("Úhel mezi plan.:"), 300, 6, 100);
+    edit2_ = new QLineEdit(q(list_.angle_text()), panel);
+    edit2_->setObjectName(QStringLiteral("Edit2"));
+    edit2_->setGeometry(300, 22, 70, 24);
+    connect(edit2_, &QLineEdit::textChanged, this,
+            [this](const QString& t) { list_.set_angle_text(t.toStdString()); });
+    insertSingle_ = new QPushButton(QStringLiteral("Vložit pro výpočet"), panel);
+    insertSingle_->setObjectName(QStringLiteral("Button4"));
+    insertSingle_->setGeometry(376, 20, 122, 28);
+    connect(insertSingle_, &QPushButton::clicked, this, [this] {
+        const auto m = list_.insert_single();
+        edit2_->setText(q(list_.angle_text()));
+        if (m) return showListMessage(m);
+        afterInsert();
+    });
+
+    const char* classical[5] = {"Konjunkce", "Opozice", "Trigon", "Sextil", "Kvadratura"};
+    const int classicalX[5] = {8, 96, 172, 238, 300};
+    const int classicalW[5] = {86, 74, 64, 60, 90};
+    for (int i = 0; i < 5; ++i) {
+        auto* b = new QCheckBox(QString::fromUtf8(classical[i]), panel);
+        b->setObjectName(QStringLiteral("CheckBox%1").arg(14 + i));
+        b->setGeometry(classicalX[i], 54, classicalW[i], 20);
+        b->setChecked(true);
+        connect(b, &QCheckBox::toggled, this, [this, i](bool on) {
+            list_.set_classical(ClassicalAspect(i), on);
+            applyControls();
+        });
+        classical_[size_t(i)] = b;
+    }
+    label(QStringLiteral("+ / -"), 396, 56, 30);
+    combo3_ = new QComboBox(panel);
+    combo3_->setObjectName(QStringLiteral("ComboBox3"));
+    combo3_->setEditable(true);
+    combo3_->addItems({"0", "1", "2", "3", "4"});
+    combo3_->setGeometry(430, 52, 60, 24);
+    connect(combo3_, &QComboBox::editTextChanged, this,
+            [this](const QString& t) { list_.set_spread_text(t.toStdString()); });
+    insertClassical_ = new QPushButton(QStringLiteral("Vložit klasické asp."), panel);
+    insertClassical_->setObjectName(QStringLiteral("Button3io"));
+    insertClassical_->setGeometry(8, 80, 170, 26);
+    connect(insertClassical_, &QPushButton::clicked, this, [this] {
+        const auto m = list_.insert_classical();
+        if (m) return showListMessage(m);
+        afterInsert();
+    });
+
+    for (int i = 0; i < 14; ++i) {
+        auto* b = new QPushButton(QString::fromUtf8(kBodyButtons[i].caption), panel);
+        b->setObjectName(QString::fromLatin1(kBodyButtons[i].name));
+        b->setGeometry(8, 114 + i * 24, 170, 23);
+        connect(b, &QPushButton::clicked, this, [this, i] {
+            list_.insert_body(BodyCommand(i));
+            afterInsert();
+        });
+        bodyButtons_[size_t(i)] = b;
+        if (i >= 1 && i <= 11) {
+            auto* e = new QCheckBox(QStringLiteral("Vše"), panel);
+            e->setObjectName(QStringLiteral("CheckBox%1").arg(i));
+            e->setGeometry(184, 116 + i * 24, 48, 20);
+            connect(e, &QCheckBox::toggled, this,
+                    [this, i](bool on) { list_.set_everything(BodyCommand(i), on); });
+            everything_[size_t(i - 1)] = e;
+        }
+    }
+    insertAll_ = new QPushButton(QStringLiteral("Vložit všechny aspekty"), panel);
+    insertAll_->setObjectName(QStringLiteral("Button6"));
+    insertAll_->setGeometry(8, 114 + 14 * 24 + 4, 170, 26);
+    connect(insertAll_, &QPushButton::clicked, this, [this] {
+        list_.insert_all();
+        afterInsert();
+    });
+
+    label(QStringLiteral("Kombinace prvků pro výpočet:"), 240, 84, 258);
+    label(QStringLiteral("1. planeta"), 242, 102, 90);
+    label(QStringLiteral("2. planeta"), 330, 102, 90);
+    label(QStringLiteral("úhel"), 418, 102, 60);
+    grid1_ = new QTableView(panel);
+    grid1_->setObjectName(QStringLiteral("StringGrid1"));
+    grid1_->setGeometry(240, 118, 258, 200);
+    model1_ = new RowsModel(
+        3, [this] { return int(list_.lines().size()); },
+        [this](int r, int c) {
+            const CombinationRow& row = list_.lines()[size_t(r)];
+            return q(c == 0 ? row.first : c == 1 ? row.second : row.angle);
+        },
+        grid1_);
+    grid1_->setModel(model1_);
+    grid1_->horizontalHeader()->hide();
+    grid1_->verticalHeader()->hide();
+    grid1_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    grid1_->verticalHeader()->setDefaultSectionSize(18);
+    grid1_->setColumnWidth(0, 88);
+    grid1_->setColumnWidth(1, 88);
+    grid1_->setColumnWidth(2, 60);
+    grid1_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid1_->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid1_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+
+    deleteLine_ = new QPushButton(QStringLiteral("Vymazat řádku"), panel);
+    deleteLine_->setObjectName(QStringLiteral("Button5"));
+    deleteLine_->setGeometry(240, 322, 126, 26);
+    connect(deleteLine_, &QPushButton::clicked, this, [this] {
+        const QModelIndex current = grid1_->currentIndex();
+        const bool selected =
+            current.isValid() && grid1_->selectionModel()->isRowSelected(current.row(), {});
+        const auto m = list_.delete_line(selected ? current.row() : -1);
+        if (m) return showListMessage(m);
+        refreshList();
+        applyControls();
+    });
+    deleteAll_ = new QPushButton(QStringLiteral("Vymazat všechno"), panel);
+    deleteAll_->setObjectName(QStringLiteral("Button3s"));
+    deleteAll_->setGeometry(372, 322, 126, 26);
+    connect(deleteAll_, &QPushButton::clicked, this, [this] {
+        list_.delete_all();
+        refreshList();
+        applyControls();
+    });
+
+    standard_ = new QCheckBox(QStringLiteral("Vkládat standardní aspekty"), panel);
+    standard_->setObjectName(QStringLiteral("CheckBox12"));
+    standard_->setGeometry(240, 356, 258, 20);
+    standard_->setChecked(true);
+    connect(standard_, &QCheckBox::toggled, this,
+            [this](bool on) { list_.set_standard_aspects(on); });
+
+    const char* lunationCaptions[3] = {"Vypočítat úplňky", "Vypočítat novy", "Plodné dny (ženy)"};
+    const char* lunationNames[3] = {"Button3z", "Button3t", "Button3q"};
+    const Lunation kinds[3] = {Lunation::Full, Lunation::New, Lunation::Fertile};
+    const QRect lunationRects[3] = {{240, 354, 126, 24}, {372, 354, 126, 24}, {240, 380, 126, 24}};
+    for (int i = 0; i < 3; ++i) {
+        auto* b = new QPushButton(QString::fromUtf8(lunationCaptions[i]), panel);
+        b->setObjectName(QString::fromLatin1(lunationNames[i]));
+        b->setGeometry(lunationRects[i]);
+        const Lunation kind = kinds[i];
+        connect(b, &QPushButton::clicked, this, [this, kind] { runLunation(kind); });
+        lunations_[size_t(i)] = b;
+    }
+
+    counting_ = new QCheckBox(QStringLiteral("Množství aspektů"), panel);
+    counting_->setObjectName(QStringLiteral("CheckBox19"));
+    counting_->setGeometry(240, 414, 140, 20);
+    connect(counting_, &QCheckBox::clicked, this, &TVypocty_form::setCounting);
+    plus_ = new QRadioButton(QStringLiteral("+"), panel);
+    plus_->setObjectName(QStringLiteral("RadioButton1"));
+    plus_->setGeometry(384, 414, 40, 20);
+    plus_->setChecked(true);
+    minus_ = new QRadioButton(QStringLiteral(" -"), panel);
+    minus_->setObjectName(QStringLiteral("RadioButton2"));
+    minus_->setGeometry(430, 414, 44, 20);
+    auto* kind = new QButtonGroup(panel);
+    kind->addButton(plus_);
+    kind->addButton(minus_);
+    conjunctions_ = new QCheckBox(QStringLiteral("CJN započítávat"), panel);
+    conjunctions_->setObjectName(QStringLiteral("CheckBox22"));
+    conjunctions_->setGeometry(240, 438, 124, 20);
+    edit5_ = new QLineEdit(QStringLiteral("13"), panel);
+    edit5_->setObjectName(QStringLiteral("Edit5"));
+    edit5_->setMaxLength(2);
+    edit5_->setGeometry(368, 436, 30, 24);
+    min_ = new QCheckBox(QStringLiteral("Min."), panel);
+    min_->setObjectName(QStringLiteral("CheckBox20"));
+    min_->setGeometry(404, 438, 48, 20);
+    min_->setChecked(true);
+    max_ = new QCheckBox(QStringLiteral("Max."), panel);
+    max_->setObjectName(QStringLiteral("CheckBox21"));
+    max_->setGeometry(452, 438, 50, 20);
+    connect(min_, &QCheckBox::clicked, this, [this](bool on) { max_->setChecked(!on); });
+    connect(max_, &QCheckBox::clicked, this, [this](bool on) { min_->setChecked(!on); });
+    countButton_ = new QPushButton(QStringLiteral("Vypočítat množství asp."), panel);
+    countButton_->setObjectName(QStringLiteral("Buttonv3v"));
+    countButton_->setGeometry(240, 464, 190, 26);
+    countButton_->hide();
+    connect(countButton_, &QPushButton::clicked, this, &TVypocty_form::runCounting);
+    waiting_ = new QLabel(QStringLiteral("Vyčkejte, dokončuji výpočet!"), panel);
+    waiting_->setObjectName(QStringLiteral("Label20"));
+    waiting_->setGeometry(240, 490, 258, 16);
+    waiting_->hide();
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{min_, max_, conjunctions_, edit5_, plus_, minus_})
+        w->setEnabled(false);
+
+    for (QLineEdit* e : {edit1_, edit2_, edit3_, edit5_}) e->installEventFilter(this);
+}
+
+void TVypocty_form::buildResultPanel(QWidget* panel) {
+    for (int i = 0; i < 6; ++i) {
+        auto* l = new QLabel(q(search_->results.headers[size_t(i)]), panel);
+        l->setGeometry(20 + i * 100, 4, 100, 16);
+        headers_[size_t(i)] = l;
+    }
+    grid2_ = new QTableView(panel);
+    grid2_->setObjectName(QStringLiteral("StringGrid2"));
+    grid2_->setGeometry(18, 22, 615, 400);
+    model2_ = new RowsModel(
+        6, [this] { return int(search_->results.size()); },
+        [this](int r, int c) { return q(search_->results.rows()[size_t(r)].cells()[size_t(c)]); },
+        grid2_);
+    grid2_->setModel(model2_);
+    grid2_->horizontalHeader()->hide();
+    grid2_->verticalHeader()->hide();
+    grid2_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    grid2_->verticalHeader()->setDefaultSectionSize(18);
+    grid2_->horizontalHeader()->setDefaultSectionSize(100);
+    grid2_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    grid2_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid2_->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid2_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    connect(grid2_, &QTableView::clicked, this, &TVypocty_form::resultClicked);
+    connect(grid2_, &QTableView::doubleClicked, this, &TVypocty_form::resultClicked);
+
+    clearResults_ = new QPushButton(QStringLiteral("Vymazat všechno"), panel);
+    clearResults_->setObjectName(QStringLiteral("Button3p"));
+    clearResults_->setGeometry(16, 430, 120, 26);
+    connect(clearResults_, &QPushButton::clicked, this, [this] {
+        if (search_->state.running) return;
+        search_->results.clear();
+        search_->state.resultIndex = 0;
+    });
+    browseButton_ = new QPushButton(QStringLiteral("Prohlížet horoskop"), panel);
+    browseButton_->setObjectName(QStringLiteral("Button3sss"));
+    browseButton_->setGeometry(143, 430, 112, 26);
+    connect(browseButton_, &QPushButton::clicked, this,
+            [this] { setBrowse(!search_->state.browse); });
+    closeStrip_ = new QPushButton(QStringLiteral("Zavřít okno"), panel);
+    closeStrip_->setObjectName(QStringLiteral("Button3w"));
+    closeStrip_->setGeometry(143, 430, 112, 26);
+    closeStrip_->hide();
+    connect(closeStrip_, &QPushButton::clicked, this, &QDialog::close);
+    filter_ = new QCheckBox(QStringLiteral("Filtrovat duplicitní výsledky"), panel);
+    filter_->setObjectName(QStringLiteral("CheckBox13"));
+    filter_->setGeometry(280, 432, 220, 20);
+    filterLabel_ = new QLabel(QStringLiteral("Filtr. interval (počet dní):"), panel);
+    filterLabel_->setGeometry(280, 462, 170, 16);
+    edit4_ = new QLineEdit(QStringLiteral("3"), panel);
+    edit4_->setObjectName(QStringLiteral("Edit4"));
+    edit4_->setGeometry(454, 458, 40, 24);
+    edit4_->installEventFilter(this);
+    progress_ = new QProgressBar(panel);
+    progress_->setObjectName(QStringLiteral("ProgressBar1"));
+    progress_->setGeometry(16, 464, 170, 18);
+    progress_->setTextVisible(false);
+    progress_->hide();
+    stop_ = new QPushButton(QStringLiteral("Stop"), panel);
+    stop_->setObjectName(QStringLiteral("Buttona8"));
+    stop_->setGeometry(192, 460, 60, 26);
+    stop_->hide();
+    connect(stop_, &QPushButton::clicked, this, [this] { search_->state.stop = true; });
+}
+
+void TVypocty_form::buildBrowsePanels(QWidget* page) {
+    panel4_ = new QWidget(page);
+    panel4_->setObjectName(QStringLiteral("Panel4"));
+    panel4_->setGeometry(4, 532, 258, 88);
+    auto* l1 = new QLabel(QStringLiteral("Zobrazení konkrétního aspektu:"), panel4_);
+    l1->setGeometry(4, 2, 250, 16);
+    auto* l2 = new QLabel(QStringLiteral(" najeďte myší nad symbol"), panel4_);
+    l2->setGeometry(4, 16, 250, 16);
+    for (int i = 0; i < 15; ++i) {
+        auto* img = new QLabel(panel4_);
+        img->setObjectName(QString::fromLatin1(kPictures[i].name));
+        const int x = i < 9 ? 5 + i * 28 : 5 + (i - 9) * 28;
+        img->setGeometry(x, i < 9 ? 36 : 62, 22, 22);
+        const QPixmap& p = glyphs_.pixmap(QString::fromLatin1(kPictures[i].file));
+        if (!p.isNull())
+            img->setPixmap(p.scaled(20, 20, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        img->installEventFilter(this);
+        pictures_[img] = kPictures[i].filter;
+        if (i == 13) image40_ = img;
+        if (i == 14) image41_ = img;
+    }
+    panel4_->hide();
+
+    panel5_ = new QWidget(page);
+    panel5_->setObjectName(QStringLiteral("Panel5"));
+    panel5_->setGeometry(4, 630, 258, 48);
+    auto* time = new QLabel(QStringLiteral("Čas:"), panel5_);
+    time->setGeometry(4, 2, 30, 16);
+    for (int h = 1; h <= 23; ++h) {
+        auto* l = new QLabel(QString::number(h), panel5_);
+        l->setObjectName(QStringLiteral("Hour%1").arg(h));
+        const int i = h <= 12 ? h - 1 : h - 13;
+        l->setGeometry(36 + i * 18, h <= 12 ? 2 : 24, 18, 18);
+        l->setAlignment(Qt::AlignCenter);
+        l->installEventFilter(this);
+        hours_.push_back(l);
+    }
+    panel5_->hide();
+}
+
+void TVypocty_form::buildMidpointPage(QWidget* page) {
+    auto* heading =
+        new QLabel(QStringLiteral("Výpočty polovičních vzdáleností mezi planetami"), page);
+    QFont bold = heading->font();
+    bold.setBold(true);
+    heading->setFont(bold);
+    heading->setGeometry(8, 4, 480, 18);
+    sunView_ = new QRadioButton(QStringLiteral("Slunce"), page);
+    sunView_->setObjectName(QStringLiteral("RadioButton3"));
+    sunView_->setGeometry(8, 24, 80, 20);
+    moonView_ = new QRadioButton(QStringLiteral("Měsíc"), page);
+    moonView_->setObjectName(QStringLiteral("RadioButton4"));
+    moonView_->setGeometry(96, 24, 80, 20);
+    auto* group = new QButtonGroup(page);
+    group->addButton(sunView_);
+    group->addButton(moonView_);
+    connect(sunView_, &QRadioButton::toggled, this, [this](bool on) {
+        if (on && midpoints_.choose(Luminary::Sun)) showMidpoints();
+    });
+    connect(moonView_, &QRadioButton::toggled, this, [this](bool on) {
+        if (on && midpoints_.choose(Luminary::Moon)) showMidpoints();
+    });
+    auto* close = new QPushButton(QStringLiteral("&Zavřít"), page);
+    close->setObjectName(QStringLiteral("Button3"));
+    close->setGeometry(380, 430, 100, 30);
+    connect(close, &QPushButton::clicked, this, &QDialog::close);
+
+    constexpr int kX[10] = {6, 30, 88, 112, 180, 234, 300, 326, 380, 446};
+    constexpr int kW[10] = {22, 56, 22, 64, 52, 64, 22, 52, 64, 22};
+    for (int r = 0; r < kMidpointRowCount; ++r) {
+        const MidpointRow& row = midpoints_.rows()[size_t(r)];
+        for (int c = 0; c < 10; ++c) {
+            auto* l = new QLabel(page);
+            l->setObjectName(QStringLiteral("Midpoint%1_%2").arg(r + 1).arg(c));
+            l->setGeometry(kX[c], row.top, kW[c], 22);
+            midpointRows_[size_t(r)].cells[size_t(c)] = l;
+            if (c < 4) {
+                l->installEventFilter(this);
+                pictures_[l] = std::string(midpoint_hover_filter(row.number, c == 2));
+            }
+        }
+        midpointRows_[size_t(r)].cells[3]->setText(q(row.bodyCaption));
+        const std::string file = std::string(point_key_text(row.body)) + "1.bmp";
+        const QPixmap& p = glyphs_.pixmap(q(file));
+        if (!p.isNull())
+            midpointRows_[size_t(r)].cells[2]->setPixmap(
+                p.scaled(20, 20, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    }
+}
+
+void TVypocty_form::showMidpoints() {
+    for (int r = 0; r < kMidpointRowCount; ++r) {
+        const MidpointRow& row = midpoints_.rows()[size_t(r)];
+        auto& cells = midpointRows_[size_t(r)].cells;
+        for (QLabel* l : cells) {
+            l->move(l->x(), row.top);
+            l->setVisible(row.visible);
+        }
+        if (!row.visible) continue;
+        const QPixmap& lum = glyphs_.pixmap(q(row.luminaryGlyph));
+        cells[0]->setPixmap(lum);
+        cells[1]->setText(q(row.luminaryCaption));
+        cells[4]->setText(q(row.nearPoint.position));
+        cells[5]->setText(q(row.nearPoint.sign));
+        load_sign_glyph(row.nearPoint.sign, cells[6], glyphs_);
+        cells[7]->setText(q(row.farPoint.position));
+        cells[8]->setText(q(row.farPoint.sign));
+        load_sign_glyph(row.farPoint.sign, cells[9], glyphs_);
+    }
+}
+
+void TVypocty_form::pageChanged(int index) {
+    if (index == 1) {
+        setFixedSize(500, height());
+        pages_->resize(500, pages_->height());
+        sunView_->setChecked(true);
+        if (midpoints_.view() != Luminary::Sun && midpoints_.choose(Luminary::Sun)) showMidpoints();
+    } else {
+        setFixedSize(1201, height());
+        pages_->resize(1201, pages_->height());
+        plus_->setChecked(true);
+    }
+}
+
+void TVypocty_form::timerTick() {
+    timer_.stop();
+    if (!search_->state.firstTick) return;
+    list_.first_tick();
+    {
+        const QSignalBlocker block(edit2_);
+        edit2_->setText(q(list_.angle_text()));
+    }
+    search_->state.firstTick = false;
+    applyControls();
+}
+
+void TVypocty_form::refreshList() {
+    model1_->sync(false);
+}
+
+void TVypocty_form::refreshResultsEnabling() {
+    const bool any = search_->results.has_results() && !search_->state.running;
+    clearResults_->setEnabled(any);
+    browseButton_->setEnabled(search_->results.has_results() || search_->state.browse);
+}
+
+void TVypocty_form::refreshHeaders() {
+    for (int i = 0; i < 6; ++i)
+        headers_[size_t(i)]->setText(q(search_->results.headers[size_t(i)]));
+}
+
+void TVypocty_form::applyControls() {
+    const ListControls& c = list_.controls();
+    const bool running = search_->state.running;
+    const bool manual = c.manualInserts;
+    runButton_->setEnabled(c.search && !running);
+    deleteLine_->setEnabled(c.deleteLine);
+    deleteAll_->setEnabled(c.deleteAll);
+    insertClassical_->setEnabled(c.classicalInsert && manual);
+    for (QCheckBox* b : classical_) b->setEnabled(c.classicalBoxes && manual);
+    for (QWidget* w : std::initializer_list<QWidget*>{combo1_, combo2_, edit2_, insertSingle_,
+                                                      insertAll_, standard_})
+        w->setEnabled(manual);
+    for (QPushButton* b : bodyButtons_) b->setEnabled(manual);
+    for (QPushButton* b : lunations_) b->setEnabled(manual);
+    for (QCheckBox* b : everything_) {
+        b->setEnabled(manual);
+        b->setVisible(c.everythingBoxesShown);
+    }
+    standard_->setVisible(c.standardAspectsShown && !search_->state.counting);
+    bodyButtons_[13]->setVisible(c.southNodeCommandShown);
+    for (QPushButton* b : lunations_) b->setVisible(c.lunationsShown);
+    edit3_->setEnabled(!search_->state.counting);
+    panel1_->setEnabled(!running);
+    countButton_->setEnabled(!running);
+}
+
+void TVypocty_form::showListMessage(const std::optional<ListMessage>& m) {
+    if (!m) return;
+    session_.prompter.message(m->text, m->kind);
+    if (m->focus == ListMessage::Focus::Angle) edit2_->setFocus();
+    if (m->focus == ListMessage::Focus::Spread) combo3_->setFocus();
+}
+
+void TVypocty_form::afterInsert() {
+    list_.enable_list_commands();
+    refreshList();
+    applyControls();
+}
+
+bool TVypocty_form::progressStep(const ProgressStep& step) {
+    if (progress_->maximum() != int(step.total)) progress_->setRange(0, int(step.total));
+    progress_->setValue(int(step.done));
+    if (search_->state.counting && step.total > 0 && step.done >= step.total) {
+        waiting_->show();
+        waiting_->repaint();
+    }
+    // Each day ends at a point where events may be handled; handling them costs about 0.1 ms,
+    // more than a day's search, so it is done when 20 ms have passed since the last time.
+    if (!sinceEvents_.isValid() || sinceEvents_.elapsed() >= 20) {
+        QCoreApplication::processEvents();
+        sinceEvents_.start();
+    }
+    if (onProgress) onProgress(step);
+    return !search_->state.stop;
+}
+
+void TVypocty_form::execute(
+    const std::function<SearchOutcome(SearchInputs&, const ProgressCallback&)>& run) {
+    if (search_->state.running) return;
+    SearchInputs inputs{edit1_->text().toStdString(), edit3_->text().toStdString(),
+                        filter_->isChecked(), edit4_->text().toStdString()};
+    progress_->setRange(0, 1);
+    progress_->setValue(0);
+    sinceEvents_.invalidate();
+    progress_->show();
+    stop_->show();
+    list_.set_running(true);
+    // The engine sets its own running flag; the controls show it from the first day on.
+    search_->state.running = true;
+    applyControls();
+    refreshResultsEnabling();
+    search_->state.running = false;
+    SearchOutcome out;
+    const bool ok = run_guarded(session_.prompter, [&] {
+        out = run(inputs, [this](const ProgressStep& s) { return progressStep(s); });
+    });
+    list_.set_running(false);
+    search_->state.running = false;
+    progress_->setValue(0);
+    progress_->hide();
+    stop_->hide();
+    waiting_->hide();
+    edit3_->setText(q(inputs.years));
+    edit4_->setText(q(inputs.filterDays));
+    model2_->sync(false);
+    grid2_->viewport()->update();
+    applyControls();
+    refreshResultsEnabling();
+    refreshHeaders();
+    if (ok) showOutcome(out);
+    if (closePending_) {
+        closePending_ = false;
+        close();
+    }
+}
+
+void TVypocty_form::showOutcome(const SearchOutcome& out) {
+    using S = SearchOutcome::Status;
+    if (out.message.empty()) return;
+    if (out.row >= 0) grid1_->selectRow(out.row);
+    const bool box = out.status == S::BadDate || out.status == S::BadYears;
+    session_.prompter.message(out.message,
+                              box ? MessageKind::Confirmation : MessageKind::Information);
+    if (out.status == S::BadDate) edit1_->setFocus();
+    if (out.status == S::BadYears) edit3_->setFocus();
+}
+
+void TVypocty_form::runSearch() {
+    if (search_->state.running) return;
+    const std::vector<CombinationRow> rows = list_.rows();
+    execute([this, rows](SearchInputs& in, const ProgressCallback& p) {
+        return search_->run_search(rows, in, p);
+    });
+}
+
+void TVypocty_form::runLunation(Lunation kind) {
+    if (search_->state.running || !list_.controls().manualInserts) return;
+    search_->results.clear();
+    search_->state.resultIndex = 0;
+    list_.delete_all();
+    if (kind == Lunation::Fertile) {
+        combo1_->setCurrentText(QStringLiteral("Slunce"));
+        combo2_->setCurrentText(QStringLiteral("Měsíc"));
+        list_.select_first("Slunce");
+        list_.select_second("Měsíc");
+        edit2_->setText(q(list_.angle_text()));
+    }
+    CombinationRow row = lunation_row(kind, search_->chart());
+    if (kind == Lunation::Fertile) row.angle = list_.angle_text();
+    list_.vloz_radek(row.first, row.second, row.angle);
+    afterInsert();
+    execute([this](SearchInputs& in, const ProgressCallback& p) {
+        return search_->run_search(list_.rows(), in, p);
+    });
+    list_.delete_all();
+    refreshList();
+    applyControls();
+}
+
+void TVypocty_form::runCounting() {
+    if (search_->state.running || !search_->state.counting) return;
+    CountSettings settings;
+    settings.harmonious = plus_->isChecked();
+    settings.conjunctions = conjunctions_->isChecked();
+    settings.atLeast = min_->isChecked();
+    settings.threshold = edit5_->text().toStdString();
+    list_.append_counting_rows(settings.harmonious, settings.conjunctions);
+    refreshList();
+    execute([this, &settings](SearchInputs& in, const ProgressCallback& p) {
+        return run_counting(*search_, settings, in, p);
+    });
+    edit5_->setText(q(settings.threshold));
+    list_.delete_all();
+    refreshList();
+    applyControls();
+}
+
+void TVypocty_form::setCounting(bool on) {
+    if (search_->state.running) {
+        const QSignalBlocker block(counting_);
+        counting_->setChecked(search_->state.counting);
+        return;
+    }
+    list_.set_counting_mode(on);
+    set_counting_mode(*search_, on);
+    search_->state.resultIndex = 0;
+    countButton_->setVisible(on);
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{min_, max_, conjunctions_, edit5_, plus_, minus_})
+        w->setEnabled(on);
+    if (on) edit3_->setText(QStringLiteral("1"));
+    refreshList();
+    applyControls();
+    refreshResultsEnabling();
+    refreshHeaders();
+    panel5_->setVisible(on && search_->state.browse);
+}
+
+void TVypocty_form::setBrowse(bool on) {
+    SearchWindowState& st = search_->state;
+    QFont gridFont = grid2_->font();
+    for (QWidget* w : std::initializer_list<QWidget*>{closeButton_, panel3_, panel1_, clearResults_,
+                                                      filter_, filterLabel_, edit4_})
+        w->setVisible(!on);
+    for (QLabel* h : headers_) h->setVisible(!on);
+    if (on) {
+        title_->setText(QStringLiteral("Prohlížení výsledků"));
+        panel2_->setGeometry(4, panel2_->y(), 258, panel2_->height());
+        grid2_->setGeometry(4, grid2_->y(), 253, grid2_->height());
+        grid2_->horizontalHeader()->setDefaultSectionSize(62);
+        grid2_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        gridFont.setPixelSize(9);
+        setFixedSize(270, 720);
+        move(800, 0);
+        pages_->setGeometry(0, 0, 270, 700);
+        browseButton_->move(16, browseButton_->y());
+        browseButton_->setText(QStringLiteral("Vrátit zpět"));
+        closeStrip_->show();
+        st.browse = true;
+        panel4_->show();
+        panel5_->setVisible(st.counting);
+        image41_->setVisible(southNode_);
+        image40_->setVisible(fortune_);
+        if (fortune_)
+            image41_->move(145, image41_->y());
+        else if (southNode_)
+            image41_->move(117, image41_->y());
+    } else {
+        title_->setText(q(transitMode_ ? kTransitTitle : kNatalTitle));
+        panel2_->setGeometry(512, panel2_->y(), 649, panel2_->height());
+        grid2_->setGeometry(18, grid2_->y(), 615, grid2_->height());
+        grid2_->horizontalHeader()->setDefaultSectionSize(100);
+        grid2_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        gridFont.setPixelSize(11);
+        setFixedSize(1201, 628);
+        move(100, 80);
+        pages_->setGeometry(0, 0, 1201, 628);
+        browseButton_->move(143, browseButton_->y());
+        browseButton_->setText(QStringLiteral("Prohlížet horoskop"));
+        closeStrip_->hide();
+        panel4_->hide();
+        panel5_->hide();
+        st.browse = false;
+    }
+    grid2_->setFont(gridFont);
+    for (int c = 0; c < 6; ++c)
+        grid2_->setColumnWidth(c, grid2_->horizontalHeader()->defaultSectionSize());
+    if (on) {
+        grid2_->setFocus();
+        if (!grid2_->currentIndex().isValid() && search_->results.has_results())
+            grid2_->selectRow(0);
+        handOverSelected();
+    } else {
+        edit1_->setFocus();
+    }
+}
+
+void TVypocty_form::resultClicked() {
+    if (search_->state.browse) handOverSelected();
+}
+
+void TVypocty_form::handOverSelected() {
+    const int row = grid2_->currentIndex().isValid() ? grid2_->currentIndex().row() : 0;
+    if (row < 0 || size_t(row) >= search_->results.size()) return;
+    const SearchResultRow& r = search_->results.rows()[size_t(row)];
+    MainWindowState& w = session_.window;
+    w.transferDate = r.date;
+    w.transferTime = r.time;
+    w.transferCode = "1";
+}
+
+void TVypocty_form::hover(bool enter, const std::string& filter, const char* enterCode) {
+    const ChartState& st = session_.state;
+    if (!st.planetAspects && !st.houseAspects) return;
+    MainWindowState& w = session_.window;
+    w.aspectFilter = enter ? filter : std::string();
+    w.transferCode = enter ? enterCode : "2";
+}
+
+bool TVypocty_form::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (watched == edit1_)
+            return !passes(key,
+                           QStringLiteral(" ") + QChar::fromLatin1(session_.format.dateSeparator));
+        if (watched == edit2_) return !passes(key, QStringLiteral(":"));
+        if (watched == edit3_ || watched == edit4_ || watched == edit5_)
+            return !passes(key, QString());
+    }
+    if (event->type() == QEvent::Enter || event->type() == QEvent::Leave) {
+        const bool enter = event->type() == QEvent::Enter;
+        const auto it = pictures_.find(watched);
+        if (it != pictures_.end()) {
+            hover(enter, it->second, "2");
+        } else if (auto* l = qobject_cast<QLabel*>(watched);
+                   l && std::find(hours_.begin(), hours_.end(), l) != hours_.end() &&
+                   search_->state.browse) {
+            hover(enter, l->text().toStdString(), "3");
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TVypocty_form::closeEvent(QCloseEvent* event) {
+    // A run processing events would come back into a destroyed window: it is stopped first and
+    // the window closes when it has ended.
+    if (search_->state.running) {
+        search_->state.stop = true;
+        closePending_ = true;
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
+}
+
+void TVypocty_form::reject() {
+    if (search_->state.running) {
+        search_->state.stop = true;
+        closePending_ = true;
+        return;
+    }
+    QDialog::reject();
+}
+
+}  // namespace horalun
