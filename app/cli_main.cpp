@@ -8,6 +8,8 @@
 
 #include "app/cli_commands.h"
 #include "app/cli_midpoints.h"
+#include "app/cli_retro.h"
+#include "app/cli_returns.h"
 #include "app/cli_search.h"
 #include "data/program_folder.h"
 
@@ -30,6 +32,12 @@ void print_usage(std::ostream& out) {
            "      počty aspektů po dnech\n"
            "  midpoints sun|moon [VOLBY HOROSKOPU]\n"
            "      poloviční vzdálenosti Slunce nebo Měsíce a ostatních těles natálního horoskopu\n"
+           "  return solar|lunar --year ROK [--month MĚSÍC] [VOLBY HOROSKOPU]\n"
+           "      solární nebo lunární revoluce natálního horoskopu a její horoskop\n"
+           "  secondary --years N [VOLBY HOROSKOPU]\n"
+           "      sekundární direkce (jeden den za rok) a její horoskop\n"
+           "  retro --from DATUM --years N [--bodies merkur,venuse,...]\n"
+           "      začátky a konce retrográdních období; zapíše retro.txt\n"
            "\n"
            "Volby:\n"
            "  --json          výstup ve formátu JSON (UTF-8)\n"
@@ -84,6 +92,9 @@ int main(int argc, char** argv) {
         if (command == "search") status = horalun::cli::run_search(std::move(args));
         if (command == "lunations") status = horalun::cli::run_lunations(std::move(args));
         if (command == "counts") status = horalun::cli::run_counts(std::move(args));
+        if (command == "return") status = horalun::cli::run_return(std::move(args));
+        if (command == "secondary") status = horalun::cli::run_secondary(std::move(args));
+        if (command == "retro") status = horalun::cli::run_retro(std::move(args));
     } catch (const std::exception& e) {
         std::cerr << e.what() << '\n';
         return 1;

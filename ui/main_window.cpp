@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QLocale>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QTime>
 
 #include "core/arabic_parts.h"
@@ -19,14 +20,19 @@
 #include "data/names_export.h"
 #include "data/settings_record.h"
 #include "data/text_format.h"
+#include "predict/return_command.h"
 #include "ui/arabic_chooser.h"
 #include "ui/aspect_table.h"
 #include "ui/chart_wheel.h"
 #include "ui/degree_meanings_window.h"
 #include "ui/guarded.h"
+#include "ui/retro_window.h"
+#include "ui/return_dialog.h"
 #include "ui/search_window.h"
+#include "ui/secondary_dialog.h"
 #include "ui/settings_dialog.h"
 #include "ui/sign_glyph.h"
+#include "ui/significant_dates_dialog.h"
 #include "ui/summer_time_window.h"
 #include "ui/version_check.h"
 #include "ui/version_window.h"
@@ -118,10 +124,10 @@ constexpr CommandButton kCommands[] = {
     {"Uložit t&ranzity", "Uloží tranzity do databáze jmen (připravuje se)."},
     {"Astrologic&ké výpočty", nullptr},
     {"Ta&bul. letních časů", nullptr},
-    {"Sek&undární direkce", "Otevře sekundární direkce (připravuje se)."},
-    {"Sol. / Lun. &revoluce", "Otevře solární a lunární revoluce (připravuje se)."},
-    {"Vý&znamné datumy", "Otevře významné datumy a retrográdní pohyby (připravuje se)."},
-    {"Natální / vypočtený", "Přepne mezi natálním a vypočteným horoskopem (připravuje se)."},
+    {"Sek&undární direkce", nullptr},
+    {"Sol. / Lun. &revoluce", nullptr},
+    {"Vý&znamné datumy", nullptr},
+    {"Natální / vypočtený", nullptr},
     {"&Nastavení výpočtů", nullptr},
     {"V&erze programu", nullptr},
     {"Primární direkce", "Otevře primární direkce (připravuje se)."},
@@ -228,6 +234,10 @@ TForm1::TForm1(const QString& folder, Prompter* prompter, QWidget* parent)
 
     // Creation, in the order of the main window's start.
     command(Command::NatalOrComputed)->hide();
+    in.natalMomentEdited = [this] {
+        if (!programEdit_ && !session_->window.keepComputedButton)
+            command(Command::NatalOrComputed)->hide();
+    };
     st.arabicPart = 0;
     st.deathVariant = 1;
     st.partnerMode = false;
@@ -562,6 +572,10 @@ void TForm1::buildCommands() {
         st.dateText = session_->inputs.text(InputField::NatalDate);
         openModal([this] { return std::make_unique<TVypocty_form>(*session_, this); });
     });
+    on(Command::Returns, [this] { returnCommand(); });
+    on(Command::SecondaryDirections, [this] { secondaryCommand(); });
+    on(Command::SignificantDates, [this] { significantDatesCommand(); });
+    on(Command::NatalOrComputed, [this] { natalOrComputed(); });
     on(Command::Version, [this] {
         openModal([this] { return std::make_unique<TForm7>(*session_, session_->prompter, this); });
     });
@@ -813,8 +827,9 @@ void TForm1::povol() {
     }
 }
 
-bool TForm1::validateForStepping(bool transit) {
-    // The natal inputs and, with the second chart on, the transit ones are validated first.
+bool TForm1::inputsValid() {
+    // The natal inputs and, with the second chart on, the transit ones; a failure has shown its
+    // message and put the focus on its input.
     ChartState& st = session_->state;
     MainInputs& in = session_->inputs;
     st.dateText = in.text(InputField::NatalDate);
@@ -827,11 +842,16 @@ bool TForm1::validateForStepping(bool transit) {
             valid = validate_chart_input(st, session_->ephemeris, in, session_->prompter, focus);
         }))
         return false;
-    if (!valid) {
-        st.calculating = false;
-        if (focus != InputField::None) edits_.at(focus)->setFocus();
+    if (!valid && focus != InputField::None) edits_.at(focus)->setFocus();
+    return valid;
+}
+
+bool TForm1::validateForStepping(bool transit) {
+    if (!inputsValid()) {
+        session_->state.calculating = false;
         return false;
     }
+    MainInputs& in = session_->inputs;
     const auto serial =
         parse_date_text(in.text(transit ? InputField::TransitDate : InputField::NatalDate));
     if (!serial) return false;
@@ -941,6 +961,146 @@ void TForm1::closeEvent(QCloseEvent* event) {
     for (VersionCheck* check : findChildren<VersionCheck*>()) check->cancel();
     exportNames();
     QWidget::closeEvent(event);
+}
+
+bool TForm1::storeMoment(bool computed) {
+    const MainInputs& in = session_->inputs;
+    return guarded([&] {
+        session_->settings.refresh();
+        OrbSettings s = read_orb_settings(session_->settings);
+        (computed ? s.revDate : s.origDate) = in.text(InputField::NatalDate);
+        (computed ? s.revTime : s.origTime) = in.text(InputField::NatalTime);
+        write_orb_settings(session_->settings, s);
+    });
+}
+
+void TForm1::showComputedButton() {
+    // A date stepping run leaves it disabled; a new computed chart offers it again.
+    command(Command::NatalOrComputed)->setEnabled(true);
+    command(Command::NatalOrComputed)->show();
+    session_->window.keepComputedButton = true;
+}
+
+void TForm1::returnCommand() {
+    bool confirmed = false;
+    guarded([&] {
+        TForm8 dialog(*session_, returnRequest_, dialogOutcome_, this);
+        execDialog(dialog);
+        confirmed = dialogOutcome_.code == "S";
+    });
+    guarded([this] { session_->settings.refresh(); });
+    if (!confirmed || !storeMoment(false)) return;
+    PredictRun run;
+    const bool transits = session_->inputs.box(Box::Transits);
+    if (!guarded([&] { run = run_return(*session_, returnRequest_); })) return;
+    if (transits && !session_->inputs.box(Box::Transits)) setTransitGroupEnabled(false);
+    syncInputsToWidgets();
+    if (!run.validated || !run.ok) {
+        if (run.calculation.focus != InputField::None) edits_.at(run.calculation.focus)->setFocus();
+        wheel_->update();
+        return;
+    }
+    showPanels();
+    wheel_->update();
+    storeMoment(true);
+    showComputedButton();
+}
+
+void TForm1::secondaryCommand() {
+    bool confirmed = false;
+    guarded([&] {
+        TForm9 dialog(*session_, directionYears_, dialogOutcome_, this);
+        execDialog(dialog);
+        confirmed = dialogOutcome_.code == "D";
+    });
+    guarded([this] { session_->settings.refresh(); });
+    natalSummerSaved_ = session_->inputs.box(Box::NatalSummer);
+    natalWinterSaved_ = session_->inputs.box(Box::NatalWinter);
+    if (!confirmed || !storeMoment(false)) return;
+    PredictRun run;
+    const bool transits = session_->inputs.box(Box::Transits);
+    if (!guarded([&] { run = run_secondary(*session_, directionYears_); })) return;
+    if (transits && !session_->inputs.box(Box::Transits)) setTransitGroupEnabled(false);
+    syncInputsToWidgets();
+    if (!run.validated) return;
+    // The directed moment is stored and offered even when its day lies off the table (the
+    // calculation has said so).
+    storeMoment(true);
+    showComputedButton();
+    if (run.ok) showPanels();
+    wheel_->update();
+}
+
+void TForm1::significantDatesCommand() {
+    if (!inputsValid()) return;
+    MainInputs& in = session_->inputs;
+    bool confirmed = false;
+    guarded([&] {
+        TForm10 dialog(*session_, in.text(InputField::NatalDate), significantRequest_,
+                       dialogOutcome_, this);
+        execDialog(dialog);
+        confirmed = dialogOutcome_.code == "N";
+    });
+    guarded([this] { session_->settings.refresh(); });
+    if (!confirmed) return;
+    RetroOutcome outcome;
+    bool written = false;
+    if (!guarded([&] {
+            outcome = find_retrogrades(session_->db, significantRequest_);
+            if (outcome.ok) written = write_retro_file(outcome.events, folder_.toStdString());
+        }))
+        return;
+    if (!outcome.ok) {
+        session_->prompter.message(outcome.message, MessageKind::Error);
+        return;
+    }
+    if (outcome.events.empty()) {
+        session_->prompter.message(kNoRetroDateMessage, MessageKind::Information);
+        return;
+    }
+    if (!written)
+        session_->prompter.message(std::string("Soubor ") + kRetroFile + " nelze zapsat.",
+                                   MessageKind::Warning);
+    guarded([&] {
+        TForm11 window(folder_, this);
+        // An unwritten file would show an earlier search: the list found now is shown.
+        if (!written) {
+            QStringList lines;
+            for (const RetroEvent& e : outcome.events) lines << q(e.line());
+            window.memo()->setPlainText(lines.join(QLatin1Char('\n')));
+        }
+        execDialog(window);
+    });
+}
+
+void TForm1::natalOrComputed() {
+    MainInputs& in = session_->inputs;
+    OrbSettings s;
+    if (!guarded([&] {
+            session_->settings.refresh();
+            s = read_orb_settings(session_->settings);
+        }))
+        return;
+    programEdit_ = true;
+    in.setText(InputField::NatalDate, s.origDate);
+    in.setText(InputField::NatalTime, s.origTime);
+    in.setText(InputField::TransitDate, s.revDate);
+    in.setText(InputField::TransitTime, s.revTime);
+    if (!in.box(Box::Transits)) {
+        in.setBox(Box::Transits, true);
+        setTransitGroupEnabled(true);
+    }
+    // A direction's computed chart keeps the birth's summer time: the boxes are set as by a
+    // click before the calculation, which then leaves them as they are.
+    if (dialogOutcome_.code == "D") {
+        in.setBox(Box::TransitSummer, natalSummerSaved_);
+        in.setBox(Box::TransitWinter, natalWinterSaved_);
+        if (!natalSummerSaved_ && !natalWinterSaved_) session_->state.transitDstSettled = true;
+    }
+    session_->window.keepComputedButton = false;
+    syncInputsToWidgets();
+    calculate();
+    programEdit_ = false;
 }
 
 }  // namespace horalun

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QCheckBox>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -11,12 +12,15 @@
 #include <QTimer>
 #include <QWidget>
 #include <array>
+#include <functional>
 #include <map>
 #include <memory>
 #include <utility>
 #include <vector>
 
 #include "core/chart_calculation.h"
+#include "predict/retrogrades.h"
+#include "predict/returns.h"
 #include "ui/glyph_cache.h"
 #include "ui/version_check.h"
 
@@ -98,6 +102,16 @@ class TForm1 : public QWidget {
     QTimer* startupTimer() { return &startupTimer_; }
     QTimer* versionTimer() { return &versionTimer_; }
 
+    // The prediction commands: returns, secondary directions, significant dates and the natal
+    // chart with the computed one laid over it.
+    void returnCommand();
+    void secondaryCommand();
+    void significantDatesCommand();
+    void natalOrComputed();
+    const DialogOutcome& dialogOutcome() const { return dialogOutcome_; }
+    // Builds the prediction dialogs; the tests put in stand-ins that confirm at once.
+    std::function<int(QDialog&)> execDialog = [](QDialog& d) { return d.exec(); };
+
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     // Cancels a running version check and exports the names table.
@@ -124,6 +138,7 @@ class TForm1 : public QWidget {
     void changeSpacing(int delta);
     bool storeSpacing(const QString& text);
     void showSpacing();
+    bool inputsValid();
     bool validateForStepping(bool transit);
     void exportNames();
     // Runs a handler's work; an exception is shown through the prompter and false returned.
@@ -162,6 +177,18 @@ class TForm1 : public QWidget {
     std::map<QObject*, std::string> hoverTargets_;  // widget -> aspect filter text
     std::map<QObject*, Box> angleBoxes_;
     bool syncing_ = false;
+    // Writes the main window's date and time into datum_orig/cas_orig or datum_rev/cas_rev.
+    bool storeMoment(bool computed);
+    // Shows "Natální / vypočtený" and keeps it until the user edits the date or time.
+    void showComputedButton();
+
+    ReturnRequest returnRequest_;
+    DialogOutcome dialogOutcome_;
+    int directionYears_ = 0;
+    bool natalSummerSaved_ = false;
+    bool natalWinterSaved_ = false;
+    SignificantDatesRequest significantRequest_;
+    bool programEdit_ = false;  // the program, not the user, is changing the date and time
     VersionCheckLimits versionLimits_;
 
     QTimer stepTimer_;

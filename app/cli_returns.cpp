@@ -1,0 +1,166 @@
+#include "app/cli_returns.h"
+
+#include <charconv>
+#include <iostream>
+#include <nlohmann/json.hpp>
+
+#include "app/cli_chart_json.h"
+#include "app/cli_commands.h"
+#include "app/cli_options.h"
+#include "core/chart_input.h"
+#include "data/text_format.h"
+#include "predict/return_command.h"
+
+namespace horalun::cli {
+
+namespace {
+
+const char* kReturnUsage =
+    "Použití: horalun-cli return solar|lunar --year ROK [--month MĚSÍC] [VOLBY HOROSKOPU]\n"
+    "  [--json] [--data SOUBOR]\n";
+const char* kSecondaryUsage =
+    "Použití: horalun-cli secondary --years N [VOLBY HOROSKOPU] [--json] [--data SOUBOR]\n";
+
+std::optional<int> number(const std::string& text) {
+    int v = 0;
+    const auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (ec != std::errc() || p != text.data() + text.size()) return std::nullopt;
+    return v;
+}
+
+struct Parsed {
+    std::vector<std::string> positional;
+    std::map<std::string, std::string> values;
+    ChartOptions chart;
+};
+
+// Splits the arguments into the chart options, the named values and the positional words.
+int parse(std::vector<std::string>& args, CommonOptions& common, Parsed& p,
+          const std::vector<std::string>& names, const char* usage) {
+    if (!take_common_options(args, common)) return 2;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a == "--help" || a == "-h") {
+            std::cout << usage;
+            return 0;
+        }
+        if (std::find(names.begin(), names.end(), a) != names.end()) {
+            if (i + 1 >= args.size()) {
+                std::cerr << "Volba " << a << " vyžaduje hodnotu.\n" << usage;
+                return 2;
+            }
+            p.values[a] = args[++i];
+            continue;
+        }
+        std::string error;
+        const OptionTaken taken = take_chart_option(args, i, p.chart, error);
+        if (taken == OptionTaken::Error) {
+            std::cerr << error << '\n' << usage;
+            return 2;
+        }
+        if (taken == OptionTaken::Yes) continue;
+        if (a.starts_with("--")) {
+            std::cerr << "Neznámá volba „" << a << "“.\n" << usage;
+            return 2;
+        }
+        p.positional.push_back(a);
+    }
+    return -1;
+}
+
+int status_of(const CalculationResult& r) {
+    if (r.status == CalculationResult::Status::DateOffTable) {
+        std::cerr << kDateNotFoundMessage << '\n';
+        return 2;
+    }
+    return r.status == CalculationResult::Status::Invalid || r.focus != InputField::None ? 2 : 1;
+}
+
+int print_result(ChartSession& session, const PredictRun& run, const CommonOptions& common) {
+    if (!run.ok) return run.validated ? status_of(run.calculation) : 2;
+    for (const std::string& file : session.unwrittenFiles) {
+        std::cerr << "Soubor " << file << " nelze zapsat.\n";
+        return 1;
+    }
+    if (common.json) {
+        nlohmann::ordered_json out;
+        out["date"] = run.dateText;
+        out["time"] = run.timeText;
+        out["summer"] = run.summer;
+        out["winter"] = run.winter;
+        out["chart"] = chart_json(session);
+        std::cout << out.dump(2) << '\n';
+        return 0;
+    }
+    std::cout << "Datum: " << run.dateText << "\nČas: " << run.timeText
+              << "\nLetní čas: " << (run.summer ? "ano" : "ne")
+              << "\nZimní čas: " << (run.winter ? "ano" : "ne") << '\n';
+    print_chart_panels(session, std::cout);
+    return 0;
+}
+
+}  // namespace
+
+int run_return(std::vector<std::string> args) {
+    CommonOptions common;
+    Parsed p;
+    if (const int s = parse(args, common, p, {"--year", "--month"}, kReturnUsage); s >= 0) return s;
+    if (p.positional.size() != 1 || (p.positional[0] != "solar" && p.positional[0] != "lunar")) {
+        std::cerr << "Zadejte solar nebo lunar.\n" << kReturnUsage;
+        return 2;
+    }
+    ReturnRequest request;
+    request.kind = p.positional[0] == "solar" ? ReturnKind::Solar : ReturnKind::Lunar;
+
+    AnsweringPrompter prompter(p.chart.answer);
+    const auto db = Database::open(common.dataPath);
+    ChartSession session(db, prompter, common.folder());
+    apply_chart_options(p.chart, session);
+
+    // The year is valid when the table holds its 1 January; the month when it is 1 to 12.
+    const auto year = number(p.values["--year"]);
+    if (!year || *year < 1 || *year > 65535 ||
+        !session.ephemeris.has_day(serial_from_ymd(*year, 1, 1))) {
+        std::cerr << kReturnYearMessage << '\n';
+        return 2;
+    }
+    request.year = uint16_t(*year);
+    if (request.kind == ReturnKind::Lunar) {
+        const auto month = number(p.values["--month"]);
+        if (!month || *month < 1 || *month > 12) {
+            std::cerr << kReturnMonthMessage << '\n';
+            return 2;
+        }
+        request.month = uint16_t(*month);
+    }
+
+    const CalculationResult natal = calculate_chart(session);
+    if (!natal.ok()) return status_of(natal);
+    const PredictRun run = horalun::run_return(session, request);
+    return print_result(session, run, common);
+}
+
+int run_secondary(std::vector<std::string> args) {
+    CommonOptions common;
+    Parsed p;
+    if (const int s = parse(args, common, p, {"--years"}, kSecondaryUsage); s >= 0) return s;
+    if (!p.positional.empty()) {
+        std::cerr << "Neznámý argument „" << p.positional[0] << "“.\n" << kSecondaryUsage;
+        return 2;
+    }
+    const auto years = number(p.values["--years"]);
+    if (!years || *years < 0 || *years > 999) {
+        std::cerr << "Počet let je číslo od 0 do 999.\n" << kSecondaryUsage;
+        return 2;
+    }
+    AnsweringPrompter prompter(p.chart.answer);
+    const auto db = Database::open(common.dataPath);
+    ChartSession session(db, prompter, common.folder());
+    apply_chart_options(p.chart, session);
+    const CalculationResult natal = calculate_chart(session);
+    if (!natal.ok()) return status_of(natal);
+    const PredictRun run = horalun::run_secondary(session, *years);
+    return print_result(session, run, common);
+}
+
+}  // namespace horalun::cli

@@ -1,0 +1,172 @@
+#include "predict/returns.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+#include "core/chart_calculation.h"
+#include "core/chart_input.h"
+#include "data/text_format.h"
+
+namespace horalun {
+
+namespace {
+
+constexpr long long kDayMinutes = 1440;
+
+// Days before 30.12.1899 are negative: split an absolute minute with floor division.
+Moment moment_of_minute(long long minute) {
+    long long day = minute / kDayMinutes, rest = minute % kDayMinutes;
+    if (rest < 0) {
+        rest += kDayMinutes;
+        --day;
+    }
+    return {int(day), int(rest) * 60};
+}
+
+// The body's signed distance past the target, reduced into -180..180, at an absolute minute
+// (minutes from 0:00 of serial day 0, standard time); nullopt off the table.
+class Distance {
+  public:
+    Distance(EphemerisReader& ephemeris, PointKey body, double target)
+        : ephemeris_(ephemeris), body_(body), target_(target) {}
+
+    std::optional<double> at(long long minute) const {
+        const auto pos = body_at(ephemeris_, body_, moment_of_minute(minute));
+        if (!pos) return std::nullopt;
+        double d = std::fmod(pos->longitude - target_, 360.0);
+        if (d <= -180) d += 360;
+        if (d > 180) d -= 360;
+        return d;
+    }
+
+  private:
+    EphemerisReader& ephemeris_;
+    PointKey body_;
+    double target_;
+};
+
+// A day whose 0:00 lies at or before the crossing and whose next 0:00 lies after it. The wrap
+// from +180 to -180 is a fall, never a rise, so it never counts as a crossing.
+bool crosses_within(const Distance& dist, int day) {
+    const auto a = dist.at(day * kDayMinutes);
+    const auto b = dist.at((day + 1) * kDayMinutes);
+    return a && b && *a <= 0 && *b > 0 && *b - *a < 90;
+}
+
+// The minute nearest the crossing inside a day that crosses_within found.
+long long nearest_minute(const Distance& dist, int day) {
+    long long lo = day * kDayMinutes, hi = lo + kDayMinutes;
+    double flo = *dist.at(lo), fhi = *dist.at(hi);
+    // Both bodies move forward only, so the distance rises through the day.
+    while (hi - lo > 1) {
+        const long long mid = lo + (hi - lo) / 2;
+        const double f = dist.at(mid).value_or(fhi);
+        if (f <= 0) {
+            lo = mid;
+            flo = f;
+        } else {
+            hi = mid;
+            fhi = f;
+        }
+    }
+    return std::abs(flo) <= std::abs(fhi) ? lo : hi;
+}
+
+int days_in_month(int year, int month) {
+    const int next =
+        month == 12 ? serial_from_ymd(year + 1, 1, 1) : serial_from_ymd(year, month + 1, 1);
+    return next - serial_from_ymd(year, month, 1);
+}
+
+}  // namespace
+
+ReturnSearchResult find_return_standard(EphemerisReader& ephemeris, const ReturnRequest& request,
+                                        double target, int birthSerial) {
+    const bool solar = request.kind == ReturnKind::Solar;
+    const Distance dist(ephemeris, solar ? PointKey::slunce : PointKey::mesic, target);
+    const int year = request.year;
+    std::optional<int> day;
+    if (solar) {
+        // The Sun returns within two days of the calendar birthday over the whole table; the
+        // crossing nearest the birthday is the one of that year.
+        int by = 0, bm = 0, bd = 0;
+        ymd_from_serial(birthSerial, by, bm, bd);
+        const int birthday = serial_from_ymd(year, bm, std::min(bd, days_in_month(year, bm)));
+        for (int k = 0; k <= 12 && !day; ++k) {
+            const int d = birthday + (k % 2 ? -(k + 1) / 2 : k / 2);
+            if (crosses_within(dist, d)) day = d;
+        }
+    } else {
+        if (request.month < 1 || request.month > 12) return {};
+        const int start = serial_from_ymd(year, request.month, 1);
+        // A lunar month is at most 28 days from any moment; the bracket of a day that leaves
+        // the table cannot be read, which ends the search.
+        for (int d = start; d <= start + 29 && !day; ++d) {
+            if (!ephemeris.has_day(d)) break;
+            if (crosses_within(dist, d)) day = d;
+        }
+    }
+    if (!day) return {};
+    long long minute = nearest_minute(dist, *day);
+    // A lunar return is the first from the start: a nearest minute just before 0:00 of the 1st
+    // belongs to that crossing still, and stays on the start day.
+    if (!solar) minute = std::max(minute, serial_from_ymd(year, request.month, 1) * kDayMinutes);
+    ReturnSearchResult r;
+    r.found = true;
+    r.moment = moment_of_minute(minute);
+    return r;
+}
+
+std::string return_clock_text(int clockSeconds) {
+    return std::to_string(clockSeconds / 3600) + ":" + std::to_string(clockSeconds % 3600 / 60);
+}
+
+Moment shift_to_clock_time(Moment m, bool summer, bool winter) {
+    if (summer) {
+        m.clockSeconds += 3600;
+        if (m.clockSeconds >= kDaySeconds) {
+            m.clockSeconds -= kDaySeconds;
+            ++m.serialDay;
+        }
+    }
+    if (winter) {
+        m.clockSeconds -= 3600;
+        if (m.clockSeconds < 0) {
+            m.clockSeconds += kDaySeconds;
+            --m.serialDay;
+        }
+    }
+    return m;
+}
+
+ReturnMoment find_return_moment(ChartSession& session, const ReturnRequest& request, double target,
+                                const std::string& birthDateText) {
+    ReturnMoment out;
+    const auto birth = parse_date_text(birthDateText, session.format);
+    if (!birth) {
+        out.message = kBadDateMessage;
+        return out;
+    }
+    const ReturnSearchResult found =
+        find_return_standard(session.ephemeris, request, target, *birth);
+    if (!found.found) {
+        out.message = kDateNotFoundMessage;
+        return out;
+    }
+    MainInputs& in = session.inputs;
+    in.setText(InputField::NatalDate, format_date_text(found.moment.serialDay, session.format));
+    in.setText(InputField::NatalTime, return_clock_text(found.moment.clockSeconds));
+    decide_summer_time(session.state, session.summerTimes, in, false, session.prompter);
+    out.summer = in.box(Box::NatalSummer);
+    out.winter = in.box(Box::NatalWinter);
+    const Moment clock = shift_to_clock_time(found.moment, out.summer, out.winter);
+    out.dateText = format_date_text(clock.serialDay, session.format);
+    out.timeText = return_clock_text(clock.clockSeconds);
+    in.setText(InputField::NatalDate, out.dateText);
+    in.setText(InputField::NatalTime, out.timeText);
+    out.ok = true;
+    return out;
+}
+
+}  // namespace horalun

@@ -1,0 +1,95 @@
+#include "ui/secondary_dialog.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+
+#include "core/chart_calculation.h"
+#include "data/settings_record.h"
+#include "ui/dialog_heading.h"
+#include "ui/guarded.h"
+
+namespace horalun {
+
+TForm9::TForm9(ChartSession& session, int& years, DialogOutcome& outcome, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint),
+      session_(session),
+      result_(years),
+      outcome_(outcome),
+      settings_(session.db, "nastaveni_aspektu") {
+    set_up_dialog(*this, QStringLiteral("Form9"),
+                  QStringLiteral("Vstupní údaje pro výpočet sekundární direkce"), 380);
+
+    auto* label = new QLabel(QStringLiteral(" &Počet let pro sekundární direkci:"), this);
+    label->setGeometry(16, 48, 240, 22);
+    years_ = new QLineEdit(this);
+    years_->setObjectName(QStringLiteral("Edit1"));
+    years_->setGeometry(260, 48, 50, 22);
+    years_->setMaxLength(3);
+    years_->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), this));
+    years_->installEventFilter(this);
+    label->setBuddy(years_);
+    minus_ = new QPushButton(QStringLiteral("-"), this);
+    minus_->setGeometry(316, 48, 24, 22);
+    plus_ = new QPushButton(QStringLiteral("+"), this);
+    plus_->setGeometry(342, 48, 24, 22);
+
+    ok_ = new QPushButton(QStringLiteral("&OK"), this);
+    ok_->setGeometry(160, 92, 100, 28);
+    ok_->setDefault(true);
+    cancel_ = new QPushButton(QStringLiteral("Zr&ušit"), this);
+    cancel_->setGeometry(268, 92, 100, 28);
+
+    connect(minus_, &QPushButton::clicked, this, [this] {
+        if (years_->text().isEmpty() || years_->text().toInt() == 1) return;
+        years_->setText(QString::number(years_->text().toInt() - 1));
+    });
+    connect(plus_, &QPushButton::clicked, this, [this] {
+        if (years_->text().isEmpty() || years_->text().toInt() > 200) return;
+        years_->setText(QString::number(years_->text().toInt() + 1));
+    });
+    connect(ok_, &QPushButton::clicked, this, &TForm9::confirm);
+    connect(years_, &QLineEdit::returnPressed, this, &TForm9::confirm);
+    connect(cancel_, &QPushButton::clicked, this, &TForm9::reject);
+
+    run_guarded(session_.prompter, [this] {
+        years_->setText(QString::fromStdString(read_orb_settings(settings_).directionYears));
+    });
+    setFixedSize(390, 136);
+    years_->setFocus();
+}
+
+bool TForm9::eventFilter(QObject* watched, QEvent* event) {
+    // A "0" is refused as the first character of an empty field.
+    if (watched == years_ && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->text() == QLatin1String("0") && years_->text().isEmpty()) return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TForm9::confirm() {
+    if (years_->text().isEmpty()) return;
+    const std::string text = years_->text().toStdString();
+    const bool stored = run_guarded(session_.prompter, [&] {
+        OrbSettings s = read_orb_settings(settings_);
+        s.directionYears = text;
+        write_orb_settings(settings_, s);
+    });
+    if (!stored) return;
+    result_ = years_->text().toInt();
+    outcome_.code = "D";
+    confirmed_ = true;
+    accept();
+}
+
+void TForm9::reject() {
+    if (!confirmed_) outcome_.code = "X";
+    QDialog::reject();
+}
+
+}  // namespace horalun

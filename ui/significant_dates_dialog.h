@@ -1,0 +1,65 @@
+// TForm10, the significant-dates dialog: the start date, the number of years and the bodies
+// whose retrograde periods are listed.
+#pragma once
+
+#include <QDialog>
+#include <array>
+
+#include "data/table_store.h"
+#include "predict/retrogrades.h"
+#include "predict/returns.h"
+
+class QCheckBox;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+
+namespace horalun {
+
+class ChartSession;
+
+class TForm10 : public QDialog {
+    Q_OBJECT
+
+  public:
+    // Shows `startDate` and, from the settings record, the years and the bodies last
+    // confirmed. "&OK" validates, fills `request`, sets `outcome` "N" and stores the years and
+    // the bodies; any other close sets "X".
+    TForm10(ChartSession& session, const std::string& startDate, SignificantDatesRequest& request,
+            DialogOutcome& outcome, QWidget* parent = nullptr);
+
+    QLineEdit* dateEdit() const { return date_; }
+    QLineEdit* yearsEdit() const { return years_; }
+    QPushButton* dateButton(bool plus) const { return plus ? datePlus_ : dateMinus_; }
+    QPushButton* yearsButton(bool plus) const { return plus ? yearsPlus_ : yearsMinus_; }
+    QRadioButton* stepButton(int i) const { return steps_.at(size_t(i)); }  // day, month, year
+    QCheckBox* bodyBox(int i) const { return bodies_.at(size_t(i)); }
+    QPushButton* okButton() const { return ok_; }
+    QPushButton* cancelButton() const { return cancel_; }
+
+  public slots:
+    void reject() override;
+
+  private:
+    void confirm();
+    void stepDate(int direction);
+    void checkBodies();
+
+    ChartSession& session_;
+    SignificantDatesRequest& request_;
+    DialogOutcome& outcome_;
+    Cursor settings_;
+    QLineEdit* date_ = nullptr;
+    QLineEdit* years_ = nullptr;
+    QPushButton* dateMinus_ = nullptr;
+    QPushButton* datePlus_ = nullptr;
+    QPushButton* yearsMinus_ = nullptr;
+    QPushButton* yearsPlus_ = nullptr;
+    std::array<QRadioButton*, 3> steps_{};
+    std::array<QCheckBox*, 9> bodies_{};
+    QPushButton* ok_ = nullptr;
+    QPushButton* cancel_ = nullptr;
+    bool confirmed_ = false;
+};
+
+}  // namespace horalun
