@@ -8,6 +8,7 @@
 
 #include "app/cli_commands.h"
 #include "app/cli_midpoints.h"
+#include "app/cli_primary.h"
 #include "app/cli_retro.h"
 #include "app/cli_returns.h"
 #include "app/cli_search.h"
@@ -36,6 +37,10 @@ void print_usage(std::ostream& out) {
            "      solární nebo lunární revoluce natálního horoskopu a její horoskop\n"
            "  secondary --years N [VOLBY HOROSKOPU]\n"
            "      sekundární direkce (jeden den za rok) a její horoskop\n"
+           "  primary asc|mc --years N [--backward] [--cusps asc,mc,other] [--no-aspects]\n"
+           "      [--auto asc-forward,asc-backward,ic-forward,ic-backward --auto-years Y]\n"
+           "      [VOLBY HOROSKOPU]\n"
+           "      primární direkce: řádky zaznamenané do tabulky direkce\n"
            "  retro --from DATUM --years N [--bodies merkur,venuse,...]\n"
            "      začátky a konce retrográdních období; zapíše retro.txt\n"
            "\n"
@@ -94,6 +99,7 @@ int main(int argc, char** argv) {
         if (command == "counts") status = horalun::cli::run_counts(std::move(args));
         if (command == "return") status = horalun::cli::run_return(std::move(args));
         if (command == "secondary") status = horalun::cli::run_secondary(std::move(args));
+        if (command == "primary") status = horalun::cli::run_primary(std::move(args));
         if (command == "retro") status = horalun::cli::run_retro(std::move(args));
     } catch (const std::exception& e) {
         std::cerr << e.what() << '\n';

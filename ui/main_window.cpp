@@ -1,6 +1,7 @@
 #include "ui/main_window.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QDate>
 #include <QDateTime>
 #include <QDir>
@@ -25,7 +26,9 @@
 #include "ui/aspect_table.h"
 #include "ui/chart_wheel.h"
 #include "ui/degree_meanings_window.h"
+#include "ui/direction_results_window.h"
 #include "ui/guarded.h"
+#include "ui/primary_direction_dialog.h"
 #include "ui/retro_window.h"
 #include "ui/return_dialog.h"
 #include "ui/search_window.h"
@@ -130,7 +133,7 @@ constexpr CommandButton kCommands[] = {
     {"Natální / vypočtený", nullptr},
     {"&Nastavení výpočtů", nullptr},
     {"V&erze programu", nullptr},
-    {"Primární direkce", "Otevře primární direkce (připravuje se)."},
+    {"Primární direkce", nullptr},
 };
 static_assert(std::size(kCommands) == size_t(TForm1::kCommandCount));
 
@@ -231,6 +234,8 @@ TForm1::TForm1(const QString& folder, Prompter* prompter, QWidget* parent)
     buildElementPanel(panel(1146, 450, 112, 227, false));
     buildInputPanel(panel(690, 347, 287, 355, false));
     buildCommands();
+    directions_ = std::make_unique<PrimaryDirections>(*session_);
+    buildDirectionBar();
 
     // Creation, in the order of the main window's start.
     command(Command::NatalOrComputed)->hide();
@@ -567,7 +572,9 @@ void TForm1::buildCommands() {
         session_->window.keepComputedButton = false;
         calculate();
     });
+    on(Command::PrimaryDirections, [this] { primaryCommand(); });
     on(Command::Searches, [this] {
+        zruspdirekci();
         ChartState& st = session_->state;
         st.dateText = session_->inputs.text(InputField::NatalDate);
         openModal([this] { return std::make_unique<TVypocty_form>(*session_, this); });
@@ -915,6 +922,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
         for (const auto& [field, e] : edits_) {
             if (e != watched) continue;
             auto* key = static_cast<QKeyEvent*>(event);
+            zruspdirekci();
             session_->window.keepComputedButton = false;
             if (!allowed_key(field, key)) return true;
             return false;
@@ -1007,6 +1015,7 @@ void TForm1::returnCommand() {
 }
 
 void TForm1::secondaryCommand() {
+    zruspdirekci();
     bool confirmed = false;
     guarded([&] {
         TForm9 dialog(*session_, directionYears_, dialogOutcome_, this);
@@ -1101,6 +1110,151 @@ void TForm1::natalOrComputed() {
     syncInputsToWidgets();
     calculate();
     programEdit_ = false;
+}
+
+void TForm1::buildDirectionBar() {
+    DirectionBar& d = directionBar_;
+    d.bar = new QFrame(this);
+    d.bar->setObjectName(QStringLiteral("DirectionBar"));
+    d.bar->setGeometry(8, 680, 676, 24);
+    auto button = [&](const char* name, const char* caption, int x, int w) {
+        auto* b = new QPushButton(QString::fromUtf8(caption), d.bar);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setGeometry(x, 1, w, 22);
+        return b;
+    };
+    d.arrow = new QLabel(d.bar);
+    d.arrow->setObjectName(QStringLiteral("Image45"));
+    d.arrow->setGeometry(0, 1, 24, 22);
+    d.plus = button("Button8888", "+", 26, 24);
+    d.minus = button("Button8889", "-", 52, 24);
+    d.exact = button("BitBtn1", "A", 78, 24);
+    d.exact->setToolTip(QStringLiteral("Tabulka aspektů"));
+    d.year = new QLabel(QStringLiteral("XX"), d.bar);
+    d.year->setObjectName(QStringLiteral("Label118"));
+    d.year->setGeometry(108, 1, 60, 22);
+    d.houses = new QLabel(d.bar);
+    d.houses->setObjectName(QStringLiteral("Label119"));
+    d.houses->setGeometry(170, 1, 240, 22);
+    d.stop = button("Buttonxx6x", "Zastavit", 412, 80);
+    d.results = button("Buttonbla8", "Výstup", 496, 80);
+    d.cancel = button("Buttonzr8", "Zrušit p.d.", 580, 94);
+    d.bar->hide();
+    d.exact->hide();
+    d.stop->hide();
+    d.results->hide();
+
+    connect(d.plus, &QPushButton::clicked, this, [this] { directionStep(true); });
+    connect(d.minus, &QPushButton::clicked, this, [this] { directionStep(false); });
+    connect(d.exact, &QPushButton::clicked, this,
+            [this] { openModal([this] { return std::make_unique<TForm3>(folder_, this); }); });
+    connect(d.stop, &QPushButton::clicked, this, [this] { directions_->run.stopRequested = true; });
+    connect(d.results, &QPushButton::clicked, this, [this] {
+        directions_->run.stopRequested = true;
+        if (directionStepping_) return;  // the window opens once the stepping has stopped
+        guarded([this] {
+            TPrimdirvystup window(*session_, folder_, this);
+            execDialog(window);
+        });
+        calculate();
+    });
+    connect(d.cancel, &QPushButton::clicked, this, [this] {
+        if (!directions_->run.active) return;
+        zruspdirekci();
+        // During the stepping the inputs are put back once the run's loop has ended.
+        if (directionStepping_)
+            directionRestorePending_ = true;
+        else
+            restoreDirectionInputs();
+    });
+}
+
+void TForm1::restoreDirectionInputs() {
+    const DirectionRun& run = directions_->run;
+    MainInputs& in = session_->inputs;
+    programEdit_ = true;
+    in.setText(InputField::NatalDate, run.savedDate);
+    in.setText(InputField::NatalTime, run.savedTime);
+    in.setText(InputField::NatalLon, run.savedLon);
+    in.setText(InputField::NatalLat, run.savedLat);
+    programEdit_ = false;
+    syncInputsToWidgets();
+    calculate();
+}
+
+void TForm1::showDirection() {
+    const DirectionRun& run = directions_->run;
+    DirectionBar& d = directionBar_;
+    syncInputsToWidgets();
+    boxes_.at(Box::Planets)->setEnabled(!run.active);
+    boxes_.at(Box::Houses)->setEnabled(!run.active);
+    command(Command::PrimaryDirections)->setVisible(!run.active);
+    d.bar->setVisible(run.active && run.barVisible);
+    command(Command::AspectTable)
+        ->setEnabled(session_->inputs.box(Box::Planets) || session_->inputs.box(Box::Houses));
+    if (!run.active) return;
+    if (run.barVisible) {
+        // The arrow is read from the program folder each time a direction is shown.
+        d.arrow->setPixmap(QPixmap(QDir(folder_).filePath(
+            run.forward ? QStringLiteral("sipkad.bmp") : QStringLiteral("sipkan.bmp"))));
+        d.year->setText(QLocale().toString(run.yearValue));
+        d.houses->setText(QString::fromStdString(run.housesText));
+    }
+    d.exact->setVisible(run.exactVisible);
+    d.results->setVisible(run.exportVisible);
+    d.stop->setVisible(run.stopVisible);
+    showPanels();
+    wheel_->update();
+}
+
+void TForm1::directionStep(bool plus) {
+    if (!directions_->run.active || directionStepping_) return;
+    guarded([&] { plus ? directions_->plus() : directions_->minus(); });
+    showDirection();
+}
+
+void TForm1::primaryCommand() {
+    if (directions_->run.active || directionStepping_) return;
+    bool confirmed = false;
+    guarded([&] {
+        TForm13 dialog(directionRequest_, this);
+        execDialog(dialog);
+        confirmed = directionRequest_.outcome != 2 && directionRequest_.startShift != 0;
+    });
+    if (!confirmed) return;
+    // Automatic stepping keeps the window alive: its buttons stop the run between steps.
+    directions_->progress = [this](const ProgressStep&) {
+        showDirection();
+        QCoreApplication::processEvents();
+        return !directions_->run.stopRequested;
+    };
+    directionStepping_ = true;
+    directionRestorePending_ = false;
+    bool started = false;
+    programEdit_ = true;
+    guarded([&] { started = directions_->start(directionRequest_); });
+    programEdit_ = false;
+    directionStepping_ = false;
+    directions_->progress = nullptr;
+    if (!started && directions_->run.active) directions_->cancel();
+    showDirection();
+    if (directionRestorePending_) {
+        directionRestorePending_ = false;
+        restoreDirectionInputs();
+    }
+}
+
+void TForm1::zruspdirekci() {
+    if (!directions_ || !directions_->run.active) return;
+    directions_->cancel();
+    directionBar_.bar->hide();
+    directionBar_.results->hide();
+    syncInputsToWidgets();
+    boxes_.at(Box::Planets)->setEnabled(true);
+    boxes_.at(Box::Houses)->setEnabled(true);
+    command(Command::PrimaryDirections)->show();
+    command(Command::AspectTable)
+        ->setEnabled(session_->inputs.box(Box::Planets) || session_->inputs.box(Box::Houses));
 }
 
 }  // namespace horalun

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "core/chart_calculation.h"
+#include "predict/primary_directions.h"
 #include "predict/retrogrades.h"
 #include "predict/returns.h"
 #include "ui/glyph_cache.h"
@@ -109,6 +110,25 @@ class TForm1 : public QWidget {
     void significantDatesCommand();
     void natalOrComputed();
     const DialogOutcome& dialogOutcome() const { return dialogOutcome_; }
+
+    // Primary directions: "Primární direkce" starts a run, the direction bar steps it, and
+    // zruspdirekci() ends a run in progress (leaving the inputs as they are).
+    struct DirectionBar {
+        QWidget* bar = nullptr;
+        QLabel* arrow = nullptr;         // Image45
+        QPushButton* plus = nullptr;     // Button8888 "+"
+        QPushButton* minus = nullptr;    // Button8889 "-"
+        QPushButton* exact = nullptr;    // BitBtn1, the aspect table
+        QLabel* year = nullptr;          // Label118
+        QLabel* houses = nullptr;        // Label119
+        QPushButton* stop = nullptr;     // Buttonxx6x "Zastavit"
+        QPushButton* results = nullptr;  // Buttonbla8 "Výstup"
+        QPushButton* cancel = nullptr;   // Buttonzr8 "Zrušit p.d."
+    };
+    void primaryCommand();
+    void zruspdirekci();
+    PrimaryDirections& directions() { return *directions_; }
+    const DirectionBar& directionBar() const { return directionBar_; }
     // Builds the prediction dialogs; the tests put in stand-ins that confirm at once.
     std::function<int(QDialog&)> execDialog = [](QDialog& d) { return d.exec(); };
 
@@ -123,6 +143,12 @@ class TForm1 : public QWidget {
     void buildElementPanel(QWidget* panel);
     void buildInputPanel(QWidget* panel);
     void buildCommands();
+    void buildDirectionBar();
+    // Shows the run's state in the direction bar and the computed chart in the window.
+    void showDirection();
+    void directionStep(bool plus);
+    // "Zrušit p.d.": the inputs the run started from, and the chart computed for them.
+    void restoreDirectionInputs();
     QLineEdit* makeEdit(QWidget* parent, InputField field, int x, int y, int w, int maxLength);
     QCheckBox* makeBox(QWidget* parent, Box b, const QString& caption, int x, int y, int w);
     QLabel* makeLabel(QWidget* parent, const QString& name, const QString& text, int x, int y,
@@ -190,6 +216,11 @@ class TForm1 : public QWidget {
     SignificantDatesRequest significantRequest_;
     bool programEdit_ = false;  // the program, not the user, is changing the date and time
     VersionCheckLimits versionLimits_;
+    std::unique_ptr<PrimaryDirections> directions_;
+    DirectionRequest directionRequest_;
+    DirectionBar directionBar_;
+    bool directionStepping_ = false;        // a run's start or automatic stepping is in progress
+    bool directionRestorePending_ = false;  // "Zrušit p.d." clicked during the stepping
 
     QTimer stepTimer_;
     QTimer mailboxTimer_;

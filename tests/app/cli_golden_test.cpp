@@ -77,6 +77,8 @@ const GoldenCase kCases[] = {
     {"return_lunar_json", {"return", "lunar", "--year", "2026", "--month", "7", "--json"}},
     {"secondary", {"secondary", "--years", "30"}},
     {"retro_json", {"retro", "--from", "1.1.2025", "--years", "1", "--json"}},
+    {"primary_asc_auto_json",
+     {"primary", "asc", "--years", "30", "--auto", "asc-forward", "--auto-years", "5", "--json"}},
     {"midpoints_sun", {"midpoints", "sun", "--fortune", "--south-node"}},
     {"midpoints_moon_json", {"midpoints", "moon", "--date", "15.7.1985", "--json"}},
     {"error_bad_date", chart({"--date", "31.2.1966"})},

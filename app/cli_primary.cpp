@@ -1,0 +1,177 @@
+#include "app/cli_primary.h"
+
+#include <algorithm>
+#include <charconv>
+#include <iostream>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <sstream>
+
+#include "app/cli_commands.h"
+#include "app/cli_options.h"
+#include "core/chart_input.h"
+#include "predict/primary_directions.h"
+
+namespace horalun::cli {
+
+namespace {
+
+const char* kPrimaryUsage =
+    "Použití: horalun-cli primary asc|mc --years N [--backward] [--cusps asc,mc,other]\n"
+    "  [--no-aspects] [--auto asc-forward,asc-backward,ic-forward,ic-backward --auto-years Y]\n"
+    "  [VOLBY HOROSKOPU] [--json] [--data SOUBOR]\n";
+
+std::optional<int> number(const std::string& text) {
+    int v = 0;
+    const auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (ec != std::errc() || p != text.data() + text.size()) return std::nullopt;
+    return v;
+}
+
+std::vector<std::string> split(const std::string& text, char sep) {
+    std::vector<std::string> out;
+    std::stringstream in(text);
+    for (std::string item; std::getline(in, item, sep);) out.push_back(item);
+    return out;
+}
+
+int refuse(const std::string& message) {
+    std::cerr << message << '\n' << kPrimaryUsage;
+    return 2;
+}
+
+int status_of(const CalculationResult& r) {
+    if (r.status == CalculationResult::Status::DateOffTable) {
+        std::cerr << kDateNotFoundMessage << '\n';
+        return 2;
+    }
+    return r.status == CalculationResult::Status::Invalid || r.focus != InputField::None ? 2 : 1;
+}
+
+}  // namespace
+
+int run_primary(std::vector<std::string> args) {
+    CommonOptions common;
+    if (!take_common_options(args, common)) return 2;
+    ChartOptions chart;
+    std::vector<std::string> positional;
+    std::optional<std::string> years, cusps, autoRuns, autoYears;
+    bool backward = false, noAspects = false;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a == "--help" || a == "-h") {
+            std::cout << kPrimaryUsage;
+            return 0;
+        }
+        if (a == "--backward") {
+            backward = true;
+            continue;
+        }
+        if (a == "--no-aspects") {
+            noAspects = true;
+            continue;
+        }
+        if (a == "--years" || a == "--cusps" || a == "--auto" || a == "--auto-years") {
+            if (i + 1 >= args.size()) return refuse("Volba " + a + " vyžaduje hodnotu.");
+            const std::string& v = args[++i];
+            (a == "--years"   ? years
+             : a == "--cusps" ? cusps
+             : a == "--auto"  ? autoRuns
+                              : autoYears) = v;
+            continue;
+        }
+        std::string error;
+        const OptionTaken taken = take_chart_option(args, i, chart, error);
+        if (taken == OptionTaken::Error) return refuse(error);
+        if (taken == OptionTaken::Yes) continue;
+        if (a.starts_with("--")) return refuse("Neznámá volba „" + a + "“.");
+        positional.push_back(a);
+    }
+    if (positional.size() != 1 || (positional[0] != "asc" && positional[0] != "mc"))
+        return refuse("Zadejte asc nebo mc.");
+
+    DirectionRequest request;
+    request.outcome = positional[0] == "asc" ? 0 : 1;
+    request.forward = !backward;
+    request.writeAspects = !noAspects;
+    const auto shift = years ? number(*years) : std::nullopt;
+    if (!shift || *shift < 1 || *shift > 359)
+        return refuse("Počáteční posun je počet let od 1 do 359.");
+    request.startShift = *shift;
+    if (cusps) {
+        request.useAscDesc = request.useMcIc = request.useOtherHouses = false;
+        for (const std::string& c : split(*cusps, ',')) {
+            if (c == "asc")
+                request.useAscDesc = true;
+            else if (c == "mc")
+                request.useMcIc = true;
+            else if (c == "other")
+                request.useOtherHouses = true;
+            else
+                return refuse("Neznámá skupina domů „" + c + "“ (asc, mc, other).");
+        }
+    }
+    if (autoRuns) {
+        for (const std::string& r : split(*autoRuns, ',')) {
+            if (r == "asc-forward")
+                request.autoAscForward = true;
+            else if (r == "asc-backward")
+                request.autoAscBackward = true;
+            else if (r == "ic-forward")
+                request.autoIcForward = true;
+            else if (r == "ic-backward")
+                request.autoIcBackward = true;
+            else
+                return refuse("Neznámý automatický výpočet „" + r + "“.");
+        }
+        const auto y = autoYears ? number(*autoYears) : std::nullopt;
+        if (!y || *y < 1 || *y > 999)
+            return refuse("Automatický výpočet vyžaduje --auto-years od 1 do 999.");
+        request.autoYears = *y;
+    } else if (autoYears) {
+        return refuse("Volba --auto-years patří k volbě --auto.");
+    }
+
+    AnsweringPrompter prompter(chart.answer);
+    const auto db = Database::open(common.dataPath);
+    ChartSession session(db, prompter, common.folder());
+    apply_chart_options(chart, session);
+    const CalculationResult natal = calculate_chart(session);
+    if (!natal.ok()) return status_of(natal);
+
+    PrimaryDirections directions(session);
+    if (!directions.start(request) || directions.run.failed) {
+        std::cerr << kDateNotFoundMessage << '\n';
+        return 2;
+    }
+    const DirectionRun& run = directions.run;
+    const std::string date = session.inputs.text(InputField::NatalDate);
+    const std::string time = session.inputs.text(InputField::NatalTime);
+
+    if (common.json) {
+        nlohmann::ordered_json out;
+        out["rows"] = nlohmann::ordered_json::array();
+        Cursor c(db, kDirectionTable, true);
+        c.selectIndex("roky");
+        for (c.first(); !c.isEmpty() && !c.eof(); c.next()) {
+            nlohmann::ordered_json row;
+            row["method"] = c.asText("metoda");
+            row["year"] = c.asFloat("roky");
+            row["houses"] = c.asText("domy");
+            std::vector<std::string> aspects;
+            std::string text = c.asText("aspekty");
+            for (size_t at; (at = text.find(" | ")) != std::string::npos; text.erase(0, at + 3))
+                aspects.push_back(text.substr(0, at));
+            row["aspects"] = aspects;
+            out["rows"].push_back(row);
+        }
+        out["position"] = {{"date", date}, {"time", time}, {"year", run.yearValue}};
+        std::cout << out.dump(2) << '\n';
+        return 0;
+    }
+    for (const std::string& line : direction_export_lines(db)) std::cout << line << '\n';
+    std::cout << "Datum: " << date << "\nČas: " << time << "\nRok: " << run.yearValue << '\n';
+    return 0;
+}
+
+}  // namespace horalun::cli

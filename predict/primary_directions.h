@@ -1,0 +1,134 @@
+// Primary directions: the natal clock time is moved minute by minute until the ascendant or the
+// midheaven has turned by N degrees (one degree a year); positions where a house cusp stands in
+// an exact aspect are recorded in the table direkce and exported to dir_exp.txt.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/chart_calculation.h"
+#include "core/progress.h"
+
+namespace horalun {
+
+inline constexpr const char* kDirectionTable = "direkce";
+inline constexpr const char* kDirectionExportFile = "dir_exp.txt";
+inline constexpr std::string_view kDirectionExportedMessage =
+    "Výstup byl exportován do souboru \"dir_exp.txt\"";
+inline constexpr std::string_view kDirectionExportFailedMessage =
+    "Výstup se nepodařilo zapsat do souboru \"dir_exp.txt\"";
+
+// Bounds of the searches: rescaling rounds of one shift, minute steps of one automatic run,
+// exact aspect lines kept per position, characters of the houses text.
+inline constexpr int kShiftIterations = 60;
+inline constexpr int kAutoSteps = 1000;
+inline constexpr size_t kMaxAspectLines = 15;
+inline constexpr size_t kMaxHousesText = 100;
+
+enum class DirectionMethod { Ascendant = 0, Midheaven = 1 };
+
+// What the dialog confirmed.
+struct DirectionRequest {
+    int outcome = 2;  // 0 ascendant, 1 midheaven, 2 cancelled
+    bool forward = true;
+    std::int32_t startShift = 10;
+    bool useAscDesc = true, useMcIc = true, useOtherHouses = false;
+    bool writeAspects = true;
+    std::int32_t autoYears = 0;
+    bool autoAscForward = false, autoAscBackward = false;
+    bool autoIcForward = false, autoIcBackward = false;
+
+    bool anyAutomatic() const {
+        return autoAscForward || autoAscBackward || autoIcForward || autoIcBackward;
+    }
+};
+
+// The run in progress and what the direction bar shows of it.
+struct DirectionRun {
+    bool active = false;
+    bool stopRequested = false;
+    std::string savedDate, savedTime, savedLon, savedLat;
+    std::string natalDate, natalTime, baseTime;
+    double natalAscendant = 0, natalAngle = 0, arc = 0;
+    double yearValue = 0, autoStartYear = 0;
+    std::int16_t stepCounter = 0, lastRecordedStep = 0;
+    bool planetAspectsWasOn = false, houseAspectsWasOn = false;
+    std::string housesText;
+    std::vector<std::string> aspectLines;
+
+    // The method and direction the bar steps in.
+    DirectionMethod method = DirectionMethod::Ascendant;
+    bool forward = true;
+    // Direction bar: shown, exact-aspect button, "Výstup", "Zastavit".
+    bool barVisible = false, exactVisible = false, exportVisible = false, stopVisible = false;
+    // A chart calculation failed during the run (bad input, a day off the table).
+    bool failed = false;
+    // Whether the last shift_angle had to take the nearest position after its bound.
+    bool shiftBounded = false;
+};
+
+// "Asc.K", "Asc.D", "MC.K", "MC.D".
+std::string direction_method_code(DirectionMethod method, bool forward);
+
+// The run's logic on a chart session, as the main window drives it: it writes the main inputs,
+// computes the chart and reads the angles and the aspect lines of the calculation back.
+class PrimaryDirections {
+  public:
+    // Opens a cursor on direkce of the session's database (TableError when it is missing).
+    explicit PrimaryDirections(ChartSession& session);
+
+    DirectionRequest request;
+    DirectionRun run;
+    // Called once before each automatic step; false stops the run (as "Zastavit").
+    ProgressCallback progress;
+
+    // Starts a run for `request` from the natal chart last computed; false when the dialog was
+    // cancelled, the shift is 0 or the chart could not be computed (the inputs are then put
+    // back as they were).
+    bool start(const DirectionRequest& request);
+    // "+" and "-": one minute in or against the run's direction.
+    void plus();
+    void minus();
+    // Cancels an active run; leaves the inputs as the run left them.
+    void cancel();
+    // "Zrušit p.d.": cancels and puts the natal inputs back, then computes the chart.
+    void cancel_and_restore();
+
+    // Moves the angle of `method` by `degrees` in the direction (exposed for the tests).
+    void shift_angle(double degrees, DirectionMethod method, bool forward);
+
+    // Year of the main window's date text.
+    int chart_year() const;
+    double angle(DirectionMethod method) const;
+
+    // On the aspect lines of the last calculation: whether a counted cusp has an exact aspect
+    // (shows "Výstup"), and the houses text with the counted lines of the position.
+    bool exact_test();
+    void build_houses();
+
+  private:
+    bool compute();
+    bool step(bool forward);
+    void base_shift();
+    void show_direction(DirectionMethod method, bool forward);
+    void automatic_stepping();
+    void record_row();
+
+    ChartSession& session_;
+    Cursor table_;
+};
+
+// An aspect line with a house cusp first, deviating by less than ten arc-minutes: the house
+// number (1..12), else 0.
+int exact_house(const AspectLine& line);
+
+// Writes the rows of direkce in year order to dir_exp.txt in `folder`; false when the file could
+// not be written.
+bool write_direction_export(const std::shared_ptr<Database>& db, const std::string& folder);
+// The lines of the export (UTF-8), for the windows and the command line.
+std::vector<std::string> direction_export_lines(const std::shared_ptr<Database>& db);
+
+}  // namespace horalun
