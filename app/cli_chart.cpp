@@ -1,19 +1,10 @@
 // horalun-cli chart: one whole chart calculation with every input the main window offers.
-#include <cmath>
 #include <iostream>
-#include <map>
-#include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "app/cli_chart_json.h"
 #include "app/cli_commands.h"
 #include "app/cli_options.h"
-#include "core/arabic_parts.h"
 #include "core/chart_calculation.h"
-#include "core/chart_input.h"
-#include "core/ephemeris.h"
-#include "core/notation.h"
-#include "core/zodiac.h"
 
 namespace horalun::cli {
 
@@ -58,15 +49,7 @@ int run_chart(std::vector<std::string> args) {
     apply_chart_options(options, session);
 
     const CalculationResult result = calculate_chart(session);
-    if (result.status == CalculationResult::Status::DateOffTable) {
-        std::cerr << kDateNotFoundMessage << '\n';
-        return 2;
-    }
-    if (!result.ok())
-        return result.status == CalculationResult::Status::Invalid ||
-                       result.focus != InputField::None
-                   ? 2
-                   : 1;
+    if (!result.ok()) return calculation_exit_status(result);
 
     for (const std::string& file : session.unwrittenFiles) {
         std::cerr << "Soubor " << file << " nelze zapsat.\n";

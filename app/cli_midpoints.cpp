@@ -10,7 +10,6 @@
 #include "app/cli_commands.h"
 #include "app/cli_options.h"
 #include "core/chart_calculation.h"
-#include "core/chart_input.h"
 #include "search/midpoints.h"
 
 namespace horalun::cli {
@@ -69,15 +68,7 @@ int run_midpoints(std::vector<std::string> args) {
     MainInputs& in = session.inputs;
 
     const CalculationResult result = calculate_chart(session);
-    if (result.status == CalculationResult::Status::DateOffTable) {
-        std::cerr << kDateNotFoundMessage << '\n';
-        return 2;
-    }
-    if (!result.ok())
-        return result.status == CalculationResult::Status::Invalid ||
-                       result.focus != InputField::None
-                   ? 2
-                   : 1;
+    if (!result.ok()) return calculation_exit_status(result);
     // The page shows values only: a text file the calculation could not write does not matter
     // here, as in the window.
 

@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "core/chart_input.h"
+
 namespace horalun::cli {
 
 OptionTaken take_chart_option(const std::vector<std::string>& args, size_t& i, ChartOptions& o,
@@ -121,6 +123,16 @@ void apply_chart_options(const ChartOptions& o, ChartSession& session) {
         in.setBox(Box::ShowTransitValues, o.showTransit);
         for (Box b : o.angles) in.setBox(b, true);
     }
+}
+
+int calculation_exit_status(const CalculationResult& result) {
+    if (result.status == CalculationResult::Status::DateOffTable) {
+        std::cerr << kDateNotFoundMessage << '\n';
+        return 2;
+    }
+    return result.status == CalculationResult::Status::Invalid || result.focus != InputField::None
+               ? 2
+               : 1;
 }
 
 }  // namespace horalun::cli

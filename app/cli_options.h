@@ -38,6 +38,10 @@ OptionTaken take_chart_option(const std::vector<std::string>& args, size_t& i,
 // Puts the options into the session's inputs and state, as the main window's controls would.
 void apply_chart_options(const ChartOptions& options, ChartSession& session);
 
+// The exit status of a chart calculation that did not complete: 2 for wrong input (the date
+// that leaves the table is reported here; other messages went through the prompter), 1 else.
+int calculation_exit_status(const CalculationResult& result);
+
 // Prints what the calculation asks and answers it from the command line.
 class AnsweringPrompter : public Prompter {
   public:

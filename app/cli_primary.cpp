@@ -40,14 +40,6 @@ int refuse(const std::string& message) {
     return 2;
 }
 
-int status_of(const CalculationResult& r) {
-    if (r.status == CalculationResult::Status::DateOffTable) {
-        std::cerr << kDateNotFoundMessage << '\n';
-        return 2;
-    }
-    return r.status == CalculationResult::Status::Invalid || r.focus != InputField::None ? 2 : 1;
-}
-
 }  // namespace
 
 int run_primary(std::vector<std::string> args) {
@@ -137,7 +129,7 @@ int run_primary(std::vector<std::string> args) {
     ChartSession session(db, prompter, common.folder());
     apply_chart_options(chart, session);
     const CalculationResult natal = calculate_chart(session);
-    if (!natal.ok()) return status_of(natal);
+    if (!natal.ok()) return calculation_exit_status(natal);
 
     PrimaryDirections directions(session);
     if (!directions.start(request) || directions.run.failed) {

@@ -68,16 +68,8 @@ int parse(std::vector<std::string>& args, CommonOptions& common, Parsed& p,
     return -1;
 }
 
-int status_of(const CalculationResult& r) {
-    if (r.status == CalculationResult::Status::DateOffTable) {
-        std::cerr << kDateNotFoundMessage << '\n';
-        return 2;
-    }
-    return r.status == CalculationResult::Status::Invalid || r.focus != InputField::None ? 2 : 1;
-}
-
 int print_result(ChartSession& session, const PredictRun& run, const CommonOptions& common) {
-    if (!run.ok) return run.validated ? status_of(run.calculation) : 2;
+    if (!run.ok) return run.validated ? calculation_exit_status(run.calculation) : 2;
     for (const std::string& file : session.unwrittenFiles) {
         std::cerr << "Soubor " << file << " nelze zapsat.\n";
         return 1;
@@ -135,7 +127,7 @@ int run_return(std::vector<std::string> args) {
     }
 
     const CalculationResult natal = calculate_chart(session);
-    if (!natal.ok()) return status_of(natal);
+    if (!natal.ok()) return calculation_exit_status(natal);
     const PredictRun run = horalun::run_return(session, request);
     return print_result(session, run, common);
 }
@@ -158,7 +150,7 @@ int run_secondary(std::vector<std::string> args) {
     ChartSession session(db, prompter, common.folder());
     apply_chart_options(p.chart, session);
     const CalculationResult natal = calculate_chart(session);
-    if (!natal.ok()) return status_of(natal);
+    if (!natal.ok()) return calculation_exit_status(natal);
     const PredictRun run = horalun::run_secondary(session, *years);
     return print_result(session, run, common);
 }

@@ -135,16 +135,8 @@ std::optional<ComputedChart> compute_chart(const CommonOptions& common, const Ch
         ReadSnapshot snapshot(*out.db);
         apply_chart_options(options, session);
         const CalculationResult result = calculate_chart(session);
-        if (result.status == CalculationResult::Status::DateOffTable) {
-            std::cerr << kDateNotFoundMessage << '\n';
-            status = 2;
-            return std::nullopt;
-        }
         if (!result.ok()) {
-            status = result.status == CalculationResult::Status::Invalid ||
-                             result.focus != InputField::None
-                         ? 2
-                         : 1;
+            status = calculation_exit_status(result);
             return std::nullopt;
         }
     }
