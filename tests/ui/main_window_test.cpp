@@ -9,7 +9,7 @@
 
 #include "data/settings_record.h"
 #include "data/text_format.h"
-#include "tests/ui/program_folder.h"
+#include "tests/ui/quiet_main_window.h"
 #include "ui/main_window.h"
 
 using namespace horalun;
@@ -62,11 +62,7 @@ class MainWindowTest : public QObject {
         folder = std::make_unique<ProgramFolder>();
         QVERIFY(folder->isValid());
         prompter = std::make_unique<ScriptedPrompter>();
-        window = std::make_unique<TForm1>(folder->path(), prompter.get());
-        window->stepTimer()->stop();
-        window->mailboxTimer()->stop();
-        window->startupTimer()->stop();
-        window->versionTimer()->stop();
+        window = quiet_main_window(*folder, prompter.get());
         window->show();
     }
     void cleanup() {

@@ -11,7 +11,7 @@
 #include "data/settings_record.h"
 #include "data/table_store.h"
 #include "data/text_file.h"
-#include "program_folder.h"
+#include "tests/ui/quiet_main_window.h"
 #include "ui/main_window.h"
 #include "ui/retro_window.h"
 #include "ui/return_dialog.h"
@@ -45,11 +45,7 @@ class PredictWindowsTest : public QObject {
         folder = std::make_unique<ProgramFolder>();
         QVERIFY(folder->isValid());
         prompter = std::make_unique<ScriptedPrompter>();
-        window = std::make_unique<TForm1>(folder->path(), prompter.get());
-        window->stepTimer()->stop();
-        window->mailboxTimer()->stop();
-        window->startupTimer()->stop();
-        window->versionTimer()->stop();
+        window = quiet_main_window(*folder, prompter.get());
         session().state.dstLookupEnabled = true;
     }
     void cleanup() {

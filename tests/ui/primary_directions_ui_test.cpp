@@ -10,7 +10,7 @@
 #include <memory>
 
 #include "data/text_file.h"
-#include "program_folder.h"
+#include "tests/ui/quiet_main_window.h"
 #include "ui/direction_results_window.h"
 #include "ui/main_window.h"
 #include "ui/primary_direction_dialog.h"
@@ -53,11 +53,7 @@ class PrimaryDirectionsUiTest : public QObject {
         folder = std::make_unique<ProgramFolder>();
         QVERIFY(folder->isValid());
         prompter = std::make_unique<ScriptedPrompter>();
-        window = std::make_unique<TForm1>(folder->path(), prompter.get());
-        window->stepTimer()->stop();
-        window->mailboxTimer()->stop();
-        window->startupTimer()->stop();
-        window->versionTimer()->stop();
+        window = quiet_main_window(*folder, prompter.get());
         session().state.dstLookupEnabled = true;
     }
     void cleanup() {
