@@ -17,29 +17,13 @@ const char* kUsage =
     "  [--transit DATUM ČAS DÉLKA ŠÍŘKA] [--partner] [--transit-summer] [--transit-winter]\n"
     "  [--angles ASC,MC,DESC,IC] [--show-transit-values] [--json] [--data SOUBOR]\n";
 
-int usage_error(const std::string& what) {
-    std::cerr << what << '\n' << kUsage;
-    return 2;
-}
-
 }  // namespace
 
 int run_chart(std::vector<std::string> args) {
     CommonOptions common;
-    if (!take_common_options(args, common)) return 2;
-
     ChartOptions options;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        if (a == "--help" || a == "-h") {
-            std::cout << kUsage;
-            return 0;
-        }
-        std::string error;
-        const OptionTaken taken = take_chart_option(args, i, options, error);
-        if (taken == OptionTaken::Error) return usage_error(error);
-        if (taken == OptionTaken::No) return usage_error("Neznámá volba „" + a + "“.");
-    }
+    if (const int status = take_chart_arguments(args, common, options, kUsage); status >= 0)
+        return status;
 
     AnsweringPrompter prompter(options.answer);
     const auto db = Database::open(common.dataPath);

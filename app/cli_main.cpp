@@ -12,6 +12,7 @@
 #include "app/cli_retro.h"
 #include "app/cli_returns.h"
 #include "app/cli_search.h"
+#include "app/cli_values.h"
 #include "data/program_folder.h"
 
 namespace {
@@ -43,6 +44,8 @@ void print_usage(std::ostream& out) {
            "      primární direkce: řádky zaznamenané do tabulky direkce\n"
            "  retro --from DATUM --years N [--bodies merkur,venuse,...]\n"
            "      začátky a konce retrográdních období; zapíše retro.txt\n"
+           "  values [VOLBY HOROSKOPU] [--transit DATUM ČAS DÉLKA ŠÍŘKA] [--partner]\n"
+           "      astrologické hodnoty planet natálního (a druhého) horoskopu\n"
            "\n"
            "Volby:\n"
            "  --json          výstup ve formátu JSON (UTF-8)\n"
@@ -101,6 +104,7 @@ int main(int argc, char** argv) {
         if (command == "secondary") status = horalun::cli::run_secondary(std::move(args));
         if (command == "primary") status = horalun::cli::run_primary(std::move(args));
         if (command == "retro") status = horalun::cli::run_retro(std::move(args));
+        if (command == "values") status = horalun::cli::run_values(std::move(args));
     } catch (const std::exception& e) {
         std::cerr << e.what() << '\n';
         return 1;

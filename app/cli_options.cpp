@@ -3,9 +3,30 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "app/cli_commands.h"
 #include "core/chart_input.h"
 
 namespace horalun::cli {
+
+int take_chart_arguments(std::vector<std::string>& args, CommonOptions& common,
+                         ChartOptions& options, const char* usage) {
+    if (!take_common_options(args, common)) return 2;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a == "--help" || a == "-h") {
+            std::cout << usage;
+            return 0;
+        }
+        std::string error;
+        const OptionTaken taken = take_chart_option(args, i, options, error);
+        if (taken == OptionTaken::No) error = "Neznámá volba „" + a + "“.";
+        if (taken != OptionTaken::Yes) {
+            std::cerr << error << '\n' << usage;
+            return 2;
+        }
+    }
+    return -1;
+}
 
 OptionTaken take_chart_option(const std::vector<std::string>& args, size_t& i, ChartOptions& o,
                               std::string& error) {

@@ -15,6 +15,8 @@
 
 namespace horalun::cli {
 
+struct CommonOptions;
+
 struct ChartOptions {
     std::map<std::string, std::string> texts = {
         {"--date", "24.4.1966"}, {"--time", "9:03"}, {"--lon", "14E25"}, {"--lat", "50N05"}};
@@ -34,6 +36,11 @@ enum class OptionTaken { No, Yes, Error };
 // Error: a malformed value, described in `error`.
 OptionTaken take_chart_option(const std::vector<std::string>& args, size_t& i,
                               ChartOptions& options, std::string& error);
+
+// Reads arguments that are all chart options (with --json, --data, --help). Returns -1 to go on,
+// else the exit status (0 after printing `usage` for --help, 2 after a malformed option).
+int take_chart_arguments(std::vector<std::string>& args, CommonOptions& common,
+                         ChartOptions& options, const char* usage);
 
 // Puts the options into the session's inputs and state, as the main window's controls would.
 void apply_chart_options(const ChartOptions& options, ChartSession& session);

@@ -10,6 +10,7 @@
 #include <QLocale>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QShortcut>
 #include <QTime>
 
 #include "core/arabic_parts.h"
@@ -21,6 +22,7 @@
 #include "data/names_export.h"
 #include "data/settings_record.h"
 #include "data/text_format.h"
+#include "predict/point_values.h"
 #include "predict/return_command.h"
 #include "ui/arabic_chooser.h"
 #include "ui/aspect_table.h"
@@ -28,6 +30,7 @@
 #include "ui/degree_meanings_window.h"
 #include "ui/direction_results_window.h"
 #include "ui/guarded.h"
+#include "ui/point_values_window.h"
 #include "ui/primary_direction_dialog.h"
 #include "ui/retro_window.h"
 #include "ui/return_dialog.h"
@@ -120,7 +123,7 @@ constexpr CommandButton kCommands[] = {
     {"&Výpočet", nullptr},
     {"Tabulka &aspektů", nullptr},
     {"Významy &stupňů", nullptr},
-    {"Hodnota planet", "Otevře hodnocení planet a živlů (připravuje se)."},
+    {"Hodnota planet", nullptr},
     {"&Jména", "Otevře databázi jmen, datumů a souřadnic (připravuje se)."},
     {"&Města", "Otevře zeměpisné souřadnice obcí ČR (připravuje se)."},
     {"Uložit &horoskop", "Uloží horoskop do databáze jmen (připravuje se)."},
@@ -573,6 +576,12 @@ void TForm1::buildCommands() {
         calculate();
     });
     on(Command::PrimaryDirections, [this] { primaryCommand(); });
+    on(Command::PlanetValues, [this] { planetValuesCommand(); });
+    // Ctrl+H acts as the command's button, and not while the button is locked.
+    auto* valuesKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_H), this);
+    connect(valuesKey, &QShortcut::activated, this, [this] {
+        if (command(Command::PlanetValues)->isEnabled()) planetValuesCommand();
+    });
     on(Command::Searches, [this] {
         zruspdirekci();
         ChartState& st = session_->state;
@@ -1012,6 +1021,27 @@ void TForm1::returnCommand() {
     wheel_->update();
     storeMoment(true);
     showComputedButton();
+}
+
+void TForm1::planetValuesCommand() {
+    // The command computes silently and puts the inputs back; the edits follow the model
+    // without hiding "Natální / vypočtený".
+    ValuesReport report;
+    programEdit_ = true;
+    const bool done = guarded([&] { report = run_point_values(*session_); });
+    programEdit_ = false;
+    syncInputsToWidgets();
+    wheel_->update();
+    if (!done) return;
+    showPanels();
+    if (!report.ok) {
+        if (report.focus != InputField::None) edits_.at(report.focus)->setFocus();
+        return;
+    }
+    guarded([&] {
+        TForm12 window(report.lines(), this);
+        execDialog(window);
+    });
 }
 
 void TForm1::secondaryCommand() {

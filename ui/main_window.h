@@ -109,6 +109,8 @@ class TForm1 : public QWidget {
     void secondaryCommand();
     void significantDatesCommand();
     void natalOrComputed();
+    // "Hodnota planet" and Ctrl+H: the planet values of the chart, and of the second chart.
+    void planetValuesCommand();
     const DialogOutcome& dialogOutcome() const { return dialogOutcome_; }
 
     // Primary directions: "Primární direkce" starts a run, the direction bar steps it, and

@@ -1,12 +1,12 @@
 #include "ui/retro_window.h"
 
 #include <QDir>
-#include <QFontDatabase>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
 #include "data/text_file.h"
 #include "predict/retrogrades.h"
+#include "ui/dialog_heading.h"
 
 namespace horalun {
 
@@ -15,13 +15,7 @@ TForm11::TForm11(const QString& folder, QWidget* parent)
                           Qt::WindowCloseButtonHint) {
     setObjectName(QStringLiteral("Form11"));
     setWindowTitle(QStringLiteral("Zobrazení datumů významných dnů"));
-    memo_ = new QPlainTextEdit(this);
-    memo_->setObjectName(QStringLiteral("Memo1"));
-    memo_->setGeometry(8, 8, 404, 400);
-    memo_->setReadOnly(true);
-    memo_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    memo_->setLineWrapMode(QPlainTextEdit::NoWrap);
-    memo_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    memo_ = make_list_memo(this, QRect(8, 8, 404, 400));
     const std::string text =
         read_text_file(QDir(folder).filePath(QString::fromUtf8(kRetroFile)).toStdString());
     QString shown = QString::fromStdString(text);

@@ -13,6 +13,7 @@
 #include "data/text_file.h"
 #include "tests/ui/quiet_main_window.h"
 #include "ui/main_window.h"
+#include "ui/point_values_window.h"
 #include "ui/retro_window.h"
 #include "ui/return_dialog.h"
 #include "ui/secondary_dialog.h"
@@ -225,6 +226,97 @@ class PredictWindowsTest : public QObject {
         const std::string file = read_text_file(folder->filePath("retro.txt").toStdString());
         QCOMPARE(QString::fromStdString(file), shown + "\n");
         QCOMPARE(window->edit(InputField::NatalDate)->text(), QStringLiteral("1.1.1900"));
+    }
+
+    // The values of a chart with the second chart on: both lists, each chart rated as a natal
+    // chart of its own, and the inputs, marks and chart as before the command.
+    void planetValuesOfBothCharts() {
+        natal("12.12.2026", "16:45");
+        QString transitList;
+        QStringList captions;
+        window->execDialog = [&](QDialog& d) {
+            auto& values = static_cast<TForm12&>(d);
+            captions << values.windowTitle() << values.findChild<QLabel*>()->text()
+                     << values.closeButton()->text();
+            transitList = values.memo()->toPlainText();
+            return int(QDialog::Accepted);
+        };
+        window->command(TForm1::Command::PlanetValues)->click();
+        QCOMPARE(captions, (QStringList{"Hodnoty planet a prvků",
+                                        "Astrologické hodnoty planet a prvků", "Zavřít"}));
+
+        natal("24.4.1966", "9:03");
+        QString natalList;
+        window->execDialog = [&](QDialog& d) {
+            natalList = static_cast<TForm12&>(d).memo()->toPlainText();
+            return int(QDialog::Accepted);
+        };
+        window->command(TForm1::Command::PlanetValues)->click();
+        window->box(Box::Transits)->click();
+        for (auto [field, text] : {std::pair{InputField::TransitDate, "12.12.2026"},
+                                   std::pair{InputField::TransitTime, "16:45"}}) {
+            window->edit(field)->setText(text);
+            session().inputs.setText(field, text);
+        }
+        window->calculate();
+        QString both;
+        const MainInputs::Values inputsBefore = session().inputs.values();
+        const ChartState before = session().state;
+        const QString sunBefore = window->label("Label2")->text();
+        bool silentWhileShown = false;
+        window->execDialog = [&](QDialog& d) {
+            both = static_cast<TForm12&>(d).memo()->toPlainText();
+            silentWhileShown = session().state.silentCalculation;
+            return int(QDialog::Accepted);
+        };
+        window->command(TForm1::Command::PlanetValues)->click();
+        QCOMPARE(both, natalList + "\n \nHodnoty planet tranzitního horoskopu\n \n" + transitList);
+
+        const ChartState& after = session().state;
+        QVERIFY(!after.silentCalculation);
+        Q_UNUSED(silentWhileShown);
+        QVERIFY(after.transitMode);
+        QVERIFY(session().inputs.values().texts == inputsBefore.texts);
+        QVERIFY(session().inputs.values().boxes == inputsBefore.boxes);
+        QVERIFY(after.natalLon.values == before.natalLon.values);
+        QVERIFY(after.transitLon.values == before.transitLon.values);
+        QVERIFY(after.cusp == before.cusp);
+        QCOMPARE(window->edit(InputField::NatalDate)->text(), QStringLiteral("24.4.1966"));
+        QCOMPARE(window->edit(InputField::TransitTime)->text(), QStringLiteral("16:45"));
+        QCOMPARE(window->label("Label2")->text(), sunBefore);
+
+        window->box(Box::Partner)->click();
+        window->calculate();
+        window->execDialog = [&](QDialog& d) {
+            both = static_cast<TForm12&>(d).memo()->toPlainText();
+            return int(QDialog::Accepted);
+        };
+        window->command(TForm1::Command::PlanetValues)->click();
+        QVERIFY(both.contains("\nHodnoty planet partnerského horoskopu\n"));
+    }
+
+    // Ctrl+H opens the values as the button does; Ctrl+Shift+H does nothing, and neither does
+    // Ctrl+H while the commands are locked.
+    void ctrlHOpensTheValues() {
+        window->show();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        int opened = 0;
+        window->execDialog = [&](QDialog&) {
+            ++opened;
+            return int(QDialog::Accepted);
+        };
+        window->edit(InputField::NatalDate)->setFocus();
+        const QString date = window->edit(InputField::NatalDate)->text();
+        QTest::keyClick(window->edit(InputField::NatalDate), Qt::Key_H,
+                        Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(opened, 0);
+        QTest::keyClick(window->edit(InputField::NatalDate), Qt::Key_H, Qt::ControlModifier);
+        QCOMPARE(opened, 1);
+        QCOMPARE(window->edit(InputField::NatalDate)->text(), date);
+        window->zakaz();
+        QTest::keyClick(window->edit(InputField::NatalDate), Qt::Key_H, Qt::ControlModifier);
+        QCOMPARE(opened, 1);
+        window->povol();
     }
 };
 
