@@ -7,12 +7,14 @@
 
 #include "data/program_folder.h"
 #include "data/table_store.h"
+#include "ui/czech_translation.h"
 #include "ui/main_window.h"
 #include "ui/single_instance.h"
 #include "ui/version_window.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    horalun::install_czech_translation(app);
     // The program works in its folder: data.tdb, the bitmaps, the icon and its text files.
     const QString folder = QString::fromStdString(horalun::program_folder());
     if (!QDir().mkpath(folder) || !QDir::setCurrent(folder)) {
@@ -25,8 +27,8 @@ int main(int argc, char** argv) {
                               QString::fromUtf8(horalun::kAlreadyRunningMessage));
         return 0;
     }
+    // No display name: the window system would add it to every window's caption.
     QApplication::setApplicationName(QString::fromUtf8(horalun::kApplicationTitle));
-    QApplication::setApplicationDisplayName(QString::fromUtf8(horalun::kApplicationTitle));
     // A missing or unreadable icon file leaves the program without an icon.
     QApplication::setWindowIcon(horalun::program_icon(QStringLiteral(".")));
     try {

@@ -123,9 +123,9 @@ TForm3::TForm3(const QString& folder, QWidget* parent)
     grid_->setShowGrid(true);
     grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid_->setSelectionMode(QAbstractItemView::SingleSelection);
-    // The five columns overrun the grid by a few pixels; the last one holds only the short
-    // mark, so its edge is cut off rather than adding a scroll bar.
-    grid_->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    // The last column, which holds only the short mark, takes what is left of the grid's width,
+    // so the five columns always fit and nothing scrolls sideways.
+    grid_->horizontalHeader()->setSectionResizeMode(4, QHeaderView::Stretch);
     grid_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     grid_->setTabKeyNavigation(false);  // Tab moves on to the button
     grid_->setWordWrap(false);

@@ -30,6 +30,7 @@
 #include "ui/degree_meanings_window.h"
 #include "ui/direction_results_window.h"
 #include "ui/guarded.h"
+#include "ui/key_filter.h"
 #include "ui/point_values_window.h"
 #include "ui/primary_direction_dialog.h"
 #include "ui/retro_window.h"
@@ -53,6 +54,10 @@ QString q(std::string_view s) {
 
 constexpr int kRow = 26;  // the rows of the position and house tables
 constexpr int kOptionalTop = 345;
+// The optional rows stand closer than the table rows (their pictures are 24 pixels high), so
+// that three of them end above "&Zobrazit hodnoty tranzitů".
+constexpr int kOptionalRow = 24;
+constexpr int kShowValuesTop = kOptionalTop + 3 * kOptionalRow + 1;
 
 // The position table's rows: point, name, glyph bitmap, position label, sign label, sign image.
 struct PositionRow {
@@ -141,32 +146,25 @@ constexpr CommandButton kCommands[] = {
 static_assert(std::size(kCommands) == size_t(TForm1::kCommandCount));
 
 bool allowed_key(InputField field, const QKeyEvent* e) {
-    const int k = e->key();
-    if (k == Qt::Key_Backspace || k == Qt::Key_Tab || k == Qt::Key_Backtab || k == Qt::Key_Return ||
-        k == Qt::Key_Enter || k == Qt::Key_Delete || k == Qt::Key_Left || k == Qt::Key_Right ||
-        k == Qt::Key_Home || k == Qt::Key_End)
-        return true;
-    if (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) return true;  // copy, paste
-    const QString t = e->text();
-    if (t.size() != 1) return t.isEmpty() ? true : false;
-    const QChar c = t[0];
-    if (c.isDigit()) return true;
-    switch (field) {
-        case InputField::NatalDate:
-        case InputField::TransitDate:
-            return c == ' ' || c == QChar(TextFormat{}.dateSeparator);
-        case InputField::NatalTime:
-        case InputField::TransitTime:
-            return c == ':';
-        case InputField::NatalLon:
-        case InputField::TransitLon:
-            return QString("EWew").contains(c);
-        case InputField::NatalLat:
-        case InputField::TransitLat:
-            return QString("NSns").contains(c);
-        default:
-            return false;
-    }
+    return key_reaches_text(e, [field](QChar c) {
+        if (c.isDigit()) return true;
+        switch (field) {
+            case InputField::NatalDate:
+            case InputField::TransitDate:
+                return c == ' ' || c == QChar(TextFormat{}.dateSeparator);
+            case InputField::NatalTime:
+            case InputField::TransitTime:
+                return c == ':';
+            case InputField::NatalLon:
+            case InputField::TransitLon:
+                return QString("EWew").contains(c);
+            case InputField::NatalLat:
+            case InputField::TransitLat:
+                return QString("NSns").contains(c);
+            default:
+                return false;
+        }
+    });
 }
 
 }  // namespace
@@ -390,8 +388,8 @@ void TForm1::buildPositionPanel(QWidget* panel) {
     hoverTargets_[labels_.at("Image40")] = "Bod štěstí";
     hoverTargets_[labels_.at("Label114")] = "Již. Uzel";
     hoverTargets_[labels_.at("Image41")] = "Již. Uzel";
-    makeBox(panel, Box::ShowTransitValues, QStringLiteral("&Zobrazit hodnoty tranzitů"), 8, 414,
-            250);
+    makeBox(panel, Box::ShowTransitValues, QStringLiteral("&Zobrazit hodnoty tranzitů"), 8,
+            kShowValuesTop, 250);
 }
 
 void TForm1::buildHousePanel(QWidget* panel) {
@@ -597,7 +595,7 @@ void TForm1::buildCommands() {
     });
 }
 
-void TForm1::calculate() {
+CalculationResult TForm1::calculate() {
     // The calculation puts everything back on its own failures; an exception that escapes it
     // (the store failing while the inputs are checked) is undone here.
     const ChartState savedState = session_->state;
@@ -609,13 +607,14 @@ void TForm1::calculate() {
         session_->panels = savedPanels;
         session_->inputs.restore(savedInputs);
         syncInputsToWidgets();
-        return;
+        return {CalculationResult::Status::Failed};
     }
     syncInputsToWidgets();
-    if (r.status == CalculationResult::Status::Busy) return;
+    if (r.status == CalculationResult::Status::Busy) return r;
     if (r.ok()) showPanels();
     if (r.focus != InputField::None) edits_.at(r.focus)->setFocus();
     wheel_->update();
+    return r;
 }
 
 void TForm1::showPanels() {
@@ -666,7 +665,7 @@ void TForm1::layoutOptionalRows() {
             QLabel* l = labels_.at(name);
             l->setVisible(on[i]);
             const bool image = QString(name).startsWith("Image");
-            l->move(l->x(), kOptionalTop + kRow * slot + (image ? 0 : 3));
+            l->move(l->x(), kOptionalTop + kOptionalRow * slot + (image ? 0 : 3));
         }
         if (on[i]) ++slot;
     }
@@ -897,12 +896,21 @@ void TForm1::stopStepping(bool transit) {
 
 void TForm1::stepTimerTick() {
     ChartState& st = session_->state;
+    // A tick while a calculation shows its message moves nothing.
+    if (st.calculating) return;
     natalStop_->setEnabled(st.natalStepping);
     transitStop_->setEnabled(st.transitStepping);
-    if (step_tick(session_->window, st, session_->inputs)) {
-        syncInputsToWidgets();
-        calculate();
-    }
+    if (!step_tick(session_->window, st, session_->inputs)) return;
+    syncInputsToWidgets();
+    const CalculationResult r = calculate();
+    if (r.ok() || r.status == CalculationResult::Status::Busy) return;
+    // A stepped date the chart cannot be computed for (past the table's end): the message has
+    // been shown once; both runs stop and the window is unlocked.
+    povol();
+    stop_stepping(session_->window, st, false);
+    stop_stepping(session_->window, st, true);
+    natalStop_->setEnabled(false);
+    transitStop_->setEnabled(false);
 }
 
 void TForm1::mailboxTimerTick() {

@@ -84,7 +84,7 @@ class TForm1 : public QWidget {
     QLabel* label(const QString& name) const;  // the Label.. of the panels by their names
 
     // The "&Výpočet" command: computes the chart and shows it.
-    void calculate();
+    CalculationResult calculate();
     // Lock and unlock the inputs and commands while a date is stepped.
     void zakaz();
     void povol();

@@ -20,6 +20,7 @@
 
 #include "core/chart_calculation.h"
 #include "ui/guarded.h"
+#include "ui/key_filter.h"
 #include "ui/sign_glyph.h"
 
 namespace horalun {
@@ -66,19 +67,9 @@ constexpr Picture kPictures[15] = {
     {"Image41", "j_uzel1.bmp", "Již. Uzel"},
 };
 
-// Backspace, tab and enter pass every filter; so do the editing and moving keys and the
-// shortcuts, which type nothing.
+// Digits and the characters of `allowed` type; the editing keys and shortcuts act.
 bool passes(const QKeyEvent* e, const QString& allowed) {
-    const int k = e->key();
-    if (k == Qt::Key_Backspace || k == Qt::Key_Tab || k == Qt::Key_Backtab || k == Qt::Key_Return ||
-        k == Qt::Key_Enter || k == Qt::Key_Delete || k == Qt::Key_Left || k == Qt::Key_Right ||
-        k == Qt::Key_Home || k == Qt::Key_End)
-        return true;
-    if (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) return true;
-    const QString t = e->text();
-    if (t.isEmpty()) return true;
-    if (t.size() != 1) return false;
-    return t[0].isDigit() || allowed.contains(t[0]);
+    return key_reaches_text(e, [&](QChar c) { return c.isDigit() || allowed.contains(c); });
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QtTest>
 
+#include "core/chart_input.h"
 #include "data/settings_record.h"
 #include "data/text_format.h"
 #include "tests/ui/quiet_main_window.h"
@@ -101,6 +102,37 @@ class MainWindowTest : public QObject {
         lat->clear();
         typeInto(lat, "50s05w");
         QCOMPARE(lat->text(), QStringLiteral("50S05"));
+
+        // Alt with a letter types nothing; Ctrl acts only through the clipboard and undo keys.
+        date->setText("12.12.2026");
+        date->setFocus();
+        for (Qt::Key k : {Qt::Key_Q, Qt::Key_X, Qt::Key_5})
+            QTest::keyClick(date, k, Qt::AltModifier);
+        QTest::keyClick(date, Qt::Key_B, Qt::ControlModifier);
+        QCOMPARE(date->text(), QStringLiteral("12.12.2026"));
+        QTest::keyClick(date, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(date, Qt::Key_C, Qt::ControlModifier);
+        date->clear();
+        QTest::keyClick(date, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(date->text(), QStringLiteral("12.12.2026"));
+    }
+
+    // Three optional rows shown: none overlaps another or "&Zobrazit hodnoty tranzitů".
+    void optionalRowsFitAboveTheValuesBox() {
+        window->session().inputs.setBox(Box::Arabic, true);
+        window->box(Box::SouthNode)->click();
+        window->box(Box::Fortune)->click();
+        const QRect box = window->box(Box::ShowTransitValues)->geometry();
+        int previousBottom = 0;
+        for (const char* row : {"Label111", "Label114", "Label117"}) {
+            QLabel* name = window->label(row);
+            QVERIFY(name->isVisibleTo(window.get()));
+            QVERIFY2(name->geometry().top() > previousBottom, row);
+            previousBottom = name->geometry().bottom();
+        }
+        for (const char* img : {"Image40", "Image41", "Image44", "Image43", "Label117", "Label116"})
+            QVERIFY2(window->label(img)->geometry().bottom() < box.top(), img);
+        QVERIFY(box.bottom() < window->box(Box::ShowTransitValues)->parentWidget()->height());
     }
 
     void switchesRecompute() {
@@ -171,6 +203,28 @@ class MainWindowTest : public QObject {
         QVERIFY(!window->edit(InputField::NatalDate)->isReadOnly());
         QVERIFY(!window->command(Command::NatalOrComputed)->isEnabled());
         QVERIFY(window->box(Box::Planets)->isEnabled());
+    }
+
+    // Stepping past the table's end: one message, the run stops and the window is unlocked.
+    void steppingStopsAtTheTablesEnd() {
+        ChartSession& s = window->session();
+        s.inputs.setText(InputField::NatalDate, "30.12.2200");
+        s.inputs.setText(InputField::NatalTime, "0:30");
+        QVERIFY(window->calculate().ok());
+        const size_t before = prompter->messages.size();
+        window->stepArrow(false, false);
+        window->stepTimerTick();
+        QCOMPARE(window->edit(InputField::NatalDate)->text(), QStringLiteral("31.12.2200"));
+        QCOMPARE(prompter->messages.size(), before);
+        window->stepTimerTick();
+        QCOMPARE(prompter->messages.size(), before + 1);
+        QCOMPARE(prompter->messages.back(), std::string(kDateNotFoundMessage));
+        QVERIFY(!s.state.natalStepping);
+        QVERIFY(window->command(Command::Calculate)->isEnabled());
+        QVERIFY(!window->edit(InputField::NatalDate)->isReadOnly());
+        window->stepTimerTick();
+        window->stepTimerTick();
+        QCOMPARE(prompter->messages.size(), before + 1);
     }
 
     void mailboxSetsAnHour() {

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QMessageBox>
 #include <QNetworkProxy>
 #include <QProcess>
 #include <QPushButton>
@@ -22,6 +23,7 @@
 #include "core/chart_calculation.h"
 #include "data/settings_record.h"
 #include "tests/ui/program_folder.h"
+#include "ui/czech_translation.h"
 #include "ui/main_window.h"
 #include "ui/single_instance.h"
 #include "ui/version_check.h"
@@ -221,6 +223,16 @@ class ProgramStartTest : public QObject {
             program.remove(name);
     }
     void cleanup() { server.reset(); }
+
+    // Qt's own texts are Czech whatever the locale: the test runs under LANG=C.
+    void questionsAreCzech() {
+        QVERIFY(install_czech_translation(*QCoreApplication::instance()));
+        QMessageBox box(QMessageBox::Question, QStringLiteral("Otázka"), QStringLiteral("?"),
+                        QMessageBox::Yes | QMessageBox::No | QMessageBox::Ok);
+        QCOMPARE(box.button(QMessageBox::Yes)->text().remove('&'), QStringLiteral("Ano"));
+        QCOMPARE(box.button(QMessageBox::No)->text().remove('&'), QStringLiteral("Ne"));
+        QCOMPARE(box.button(QMessageBox::Ok)->text().remove('&'), QStringLiteral("OK"));
+    }
 
     // ---- the single-instance rule ----
 

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -160,7 +161,14 @@ class TablesAndSettingsTest : public QObject {
         QTableWidget* grid = w.grid();
         QCOMPARE(grid->geometry(), QRect(24, 37, 497, 604));
         QCOMPARE(grid->columnCount(), 5);
-        for (int col = 0; col < 5; ++col) QCOMPARE(grid->columnWidth(col), 100);
+        for (int col = 0; col < 4; ++col) QCOMPARE(grid->columnWidth(col), 100);
+        // The five columns fit: a click in the last one, or Ctrl+End, scrolls nothing sideways.
+        w.show();
+        QCOMPARE(grid->horizontalHeader()->length(), grid->viewport()->width());
+        grid->setCurrentCell(0, 4);
+        grid->scrollTo(grid->model()->index(0, 4));
+        QTest::keyClick(grid, Qt::Key_End, Qt::ControlModifier);
+        QCOMPARE(grid->horizontalScrollBar()->value(), 0);
         QCOMPARE(grid->rowHeight(0), 25);
         QVERIFY(grid->horizontalHeader()->isHidden());
         QVERIFY(grid->verticalHeader()->isHidden());
@@ -230,6 +238,9 @@ class TablesAndSettingsTest : public QObject {
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         QTableWidget* grid = w.grid();
+        // With the vertical scroll bar the five columns still fit the grid.
+        QVERIFY(grid->verticalScrollBar()->isVisible());
+        QCOMPARE(grid->horizontalHeader()->length(), grid->viewport()->width());
         grid->setCurrentCell(0, 2);
         QCOMPARE(pixel_in_cell(grid, grid->model()->index(0, 2)), QColor(208, 190, 241));
         QCOMPARE(pixel_in_cell(grid, grid->model()->index(1, 4)), QColor(208, 190, 241));
