@@ -8,11 +8,14 @@
 
 #include "app/cli_commands.h"
 #include "app/cli_midpoints.h"
+#include "app/cli_names.h"
+#include "app/cli_options.h"
 #include "app/cli_primary.h"
 #include "app/cli_retro.h"
 #include "app/cli_returns.h"
 #include "app/cli_search.h"
 #include "app/cli_values.h"
+#include "app/cli_wheel.h"
 #include "data/program_folder.h"
 
 namespace {
@@ -46,43 +49,24 @@ void print_usage(std::ostream& out) {
            "      začátky a konce retrográdních období; zapíše retro.txt\n"
            "  values [VOLBY HOROSKOPU] [--transit DATUM ČAS DÉLKA ŠÍŘKA] [--partner]\n"
            "      astrologické hodnoty planet natálního (a druhého) horoskopu\n"
+           "  wheel --out SOUBOR.png|SOUBOR.svg [--size BODY] [VOLBY HOROSKOPU]\n"
+           "      kolo horoskopu jako obrázek (horalun-cli wheel --help vypíše všechny volby)\n"
+           "  names list [--search TEXT --by jmeno|prijmeni|mesto|email]\n"
+           "  names export [--nearest] | names import\n"
+           "      databáze jmen: výpis od nejbližšího záznamu, export a import souborů\n"
+           "      jmena_export.txt a jmena_export1.txt ve složce databáze\n"
+           "  towns find TEXT [--by nazev|psc|okres]\n"
+           "      nejbližší obec v daném pořadí a deset řádků od ní\n"
            "\n"
            "Volby:\n"
            "  --json          výstup ve formátu JSON (UTF-8)\n"
            "  --data SOUBOR   jiná databáze než data.tdb ve složce programu\n"
            "                  ($HORALUN_HOME, jinak ~/.local/share/horalun); textové\n"
-           "                  soubory se zapisují do složky databáze\n";
+           "                  soubory se zapisují do složky databáze\n"
+           "  --person \"PŘÍJMENÍ JMÉNO\"  u příkazů s volbami horoskopu: datum, čas, místo\n"
+           "                  a letní čas osoby z databáze jmen\n";
 }
 }  // namespace
-
-namespace horalun::cli {
-
-std::string CommonOptions::folder() const {
-    const std::filesystem::path parent = std::filesystem::path(dataPath).parent_path();
-    return parent.empty() ? std::string(".") : parent.string();
-}
-
-bool take_common_options(std::vector<std::string>& args, CommonOptions& options) {
-    options.dataPath = (std::filesystem::path(program_folder()) / "data.tdb").string();
-    std::vector<std::string> rest;
-    for (size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "--json") {
-            options.json = true;
-        } else if (args[i] == "--data") {
-            if (i + 1 >= args.size()) {
-                std::cerr << "Volba --data vyžaduje cestu k souboru.\n";
-                return false;
-            }
-            options.dataPath = args[++i];
-        } else {
-            rest.push_back(args[i]);
-        }
-    }
-    args = std::move(rest);
-    return true;
-}
-
-}  // namespace horalun::cli
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
@@ -105,6 +89,12 @@ int main(int argc, char** argv) {
         if (command == "primary") status = horalun::cli::run_primary(std::move(args));
         if (command == "retro") status = horalun::cli::run_retro(std::move(args));
         if (command == "values") status = horalun::cli::run_values(std::move(args));
+        if (command == "wheel") status = horalun::cli::run_wheel(std::move(args));
+        if (command == "names") status = horalun::cli::run_names(std::move(args));
+        if (command == "towns") status = horalun::cli::run_towns(std::move(args));
+    } catch (const horalun::cli::InputError& e) {
+        std::cerr << e.what() << '\n';
+        return 2;
     } catch (const std::exception& e) {
         std::cerr << e.what() << '\n';
         return 1;

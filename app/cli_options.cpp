@@ -5,6 +5,7 @@
 
 #include "app/cli_commands.h"
 #include "core/chart_input.h"
+#include "data/names_table.h"
 
 namespace horalun::cli {
 
@@ -43,6 +44,8 @@ OptionTaken take_chart_option(const std::vector<std::string>& args, size_t& i, C
     std::string v;
     if (o.texts.count(a)) {
         if (!value(o.texts[a])) return fail("Volba " + a + " vyžaduje hodnotu.");
+    } else if (a == "--person") {
+        if (!value(o.person)) return fail("Volba --person vyžaduje \"PŘÍJMENÍ JMÉNO\".");
     } else if (a == "--placidus") {
         o.placidus = true;
     } else if (a == "--summer") {
@@ -114,14 +117,20 @@ void apply_chart_options(const ChartOptions& o, ChartSession& session) {
     if (o.nightFormula) st.useNightFormula = *o.nightFormula;
     st.dstLookupEnabled = true;
 
-    in.setText(InputField::NatalDate, o.texts.at("--date"));
-    in.setText(InputField::NatalTime, o.texts.at("--time"));
-    in.setText(InputField::NatalLon, o.texts.at("--lon"));
-    in.setText(InputField::NatalLat, o.texts.at("--lat"));
+    std::optional<PersonHandover> person;
+    if (!o.person.empty()) {
+        person = find_person(*session.db, o.person);
+        if (!person) throw InputError("Osoba „" + o.person + "“ v tabulce jmen není.");
+    }
+    in.setText(InputField::NatalDate, person ? person->dateText : o.texts.at("--date"));
+    in.setText(InputField::NatalTime, person ? person->timeText : o.texts.at("--time"));
+    in.setText(InputField::NatalLon, person ? person->lonText : o.texts.at("--lon"));
+    in.setText(InputField::NatalLat, person ? person->latText : o.texts.at("--lat"));
     in.setPlacidus(o.placidus);
-    // Boxes ticked by hand settle the chart's summer time, as a click in the window does.
+    // Boxes ticked by hand settle the chart's summer time, as a click in the window does; a
+    // person's summer-time mark ticks the box as the hand-over from the names window does.
     st.natalDstSettled = false;
-    if (o.summer) in.setBox(Box::NatalSummer, true);
+    if (o.summer || (person && person->summer)) in.setBox(Box::NatalSummer, true);
     if (o.winter) in.setBox(Box::NatalWinter, true);
     in.setBox(Box::Fortune, o.fortune);
     in.setBox(Box::SouthNode, o.southNode);

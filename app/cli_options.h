@@ -5,6 +5,7 @@
 #include <iostream>
 #include <map>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,6 +29,13 @@ struct ChartOptions {
     int arabic = 0, deathVariant = 1;
     std::vector<std::string> transit;  // date, time, longitude, latitude
     std::vector<Box> angles;
+    std::string person;  // "SURNAME NAME": date, time, place and summer time from the names table
+};
+
+// Wrong input found only when the options are applied (an unknown person): exit status 2.
+class InputError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
 };
 
 enum class OptionTaken { No, Yes, Error };
@@ -43,6 +51,7 @@ int take_chart_arguments(std::vector<std::string>& args, CommonOptions& common,
                          ChartOptions& options, const char* usage);
 
 // Puts the options into the session's inputs and state, as the main window's controls would.
+// Throws InputError when --person names nobody in the names table.
 void apply_chart_options(const ChartOptions& options, ChartSession& session);
 
 // The exit status of a chart calculation that did not complete: 2 for wrong input (the date

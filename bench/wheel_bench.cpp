@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <QTemporaryDir>
 #include <filesystem>
 #include <memory>
 
@@ -15,15 +16,19 @@
 namespace horalun {
 namespace {
 
-void BM_PaintWheelWithSecondChartAndAllPoints(benchmark::State& state) {
+// The chart of both benchmarks: 24.4.1966 with the second chart of 11.12.2026 and every point.
+// Null (after skipping) when the data file is missing or the calculation fails.
+std::unique_ptr<ChartSession> crowded_session(benchmark::State& state) {
     if (!std::filesystem::exists(HORALUN_DATA_FILE)) {
         state.SkipWithError("data.tdb has not been generated");
-        return;
+        return nullptr;
     }
     const auto dir = std::filesystem::temp_directory_path() / "horalun_bench_wheel";
     std::filesystem::create_directories(dir);
-    ScriptedPrompter prompter;
-    ChartSession s(Database::open(HORALUN_DATA_FILE), prompter, dir.string());
+    static ScriptedPrompter prompter;
+    auto session =
+        std::make_unique<ChartSession>(Database::open(HORALUN_DATA_FILE), prompter, dir.string());
+    ChartSession& s = *session;
     s.state.dstLookupEnabled = true;
     MainInputs& in = s.inputs;
     in.setText(InputField::NatalDate, "24.4.1966");
@@ -42,9 +47,15 @@ void BM_PaintWheelWithSecondChartAndAllPoints(benchmark::State& state) {
     s.state.arabicPart = 7;
     if (!calculate_chart(s).ok()) {
         state.SkipWithError("calculation failed");
-        return;
+        return nullptr;
     }
+    return session;
+}
 
+void BM_PaintWheelWithSecondChartAndAllPoints(benchmark::State& state) {
+    const auto session = crowded_session(state);
+    if (!session) return;
+    const ChartSession& s = *session;
     GlyphCache glyphs(QStringLiteral(HORALUN_APP_DIR));
     QImage image(kWheelWidth, kWheelHeight, QImage::Format_RGB32);
     for (auto _ : state) {
@@ -56,6 +67,22 @@ void BM_PaintWheelWithSecondChartAndAllPoints(benchmark::State& state) {
     state.counters["aspects"] = double(parse_aspect_pairs(s.state.aspectPairs).size());
 }
 BENCHMARK(BM_PaintWheelWithSecondChartAndAllPoints)->Unit(benchmark::kMillisecond);
+
+// The same wheel written as a 4000-pixel PNG (the bitmaps smoothly scaled, cached after the
+// first picture), and as an SVG.
+void BM_WriteWheelPicture(benchmark::State& state, const char* file) {
+    const auto session = crowded_session(state);
+    if (!session) return;
+    GlyphCache glyphs(QStringLiteral(HORALUN_APP_DIR));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QString::fromLatin1(file));
+    for (auto _ : state)
+        if (!write_wheel_picture(path, 4000, session->state, session->inputs, session->window,
+                                 glyphs))
+            state.SkipWithError("the picture was not written");
+}
+BENCHMARK_CAPTURE(BM_WriteWheelPicture, png, "kolo.png")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_WriteWheelPicture, svg, "kolo.svg")->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace horalun

@@ -67,7 +67,7 @@ struct ChartState {
     int deathVariant = 1;  // 1..4
     std::array<int, 12> orbSetting{};
     int aspectStep = 5 * 3600;  // seconds
-    int planetAngleLimit = 5;
+    int planetAngleLimit = 10;
 
     // Longitudes of the chart being computed now (natal, or the second chart while storeTransit).
     PointMap<double>& currentLon() { return storeTransit ? transitLon : natalLon; }

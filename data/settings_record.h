@@ -29,7 +29,7 @@ struct OrbSettings {
     std::string fortuneMode = "1";
     bool checkVersion = false;
     double versionDate = 0;  // serial date-time of the last version check, 0 = never
-    int planetAngleLimit = 5;
+    int planetAngleLimit = 10;
     int namesSearchField = 1;
     std::string solarYear, lunarMonth, directionYears, significantYears;
     std::array<bool, 9> significantBodies{true, true, true, true, true, true, true, true, true};

@@ -1,11 +1,19 @@
 #include "ui/chart_wheel.h"
 
+#include <algorithm>
 #include <cmath>
 
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QFont>
 #include <QFontMetrics>
+#include <QMessageBox>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QSvgGenerator>
 
 #include "ui/wheel_geometry.h"
 
@@ -69,6 +77,21 @@ void draw_text(QPainter& p, const WheelStep& s, const QFont& font) {
     p.drawText(x, s.a.y + fm.ascent(), text);
 }
 
+// A point glyph fills its box with its ink; a sign glyph is its bitmap as it is. On a scaled
+// device both are drawn from an image of the device's resolution.
+void draw_glyph(QPainter& p, const WheelStep& s, GlyphCache& glyphs, double scale) {
+    const QString file = QString::fromStdString(s.text);
+    const QPixmap& natural = glyphs.pixmap(file);
+    if (natural.isNull()) return;
+    if (s.size == 0 && scale == 1.0) {
+        p.drawPixmap(s.a.x, s.a.y, natural);
+        return;
+    }
+    const int side = s.size > 0 ? s.size : natural.width();
+    const QPixmap& pm = glyphs.sized(file, int(std::lround(side * scale)), s.size > 0);
+    if (!pm.isNull()) p.drawPixmap(QRectF(s.a.x, s.a.y, side, side), pm, QRectF(pm.rect()));
+}
+
 }  // namespace
 
 void paint_chart_wheel(QPainter& painter, const ChartState& state, const MainInputs& inputs,
@@ -76,6 +99,8 @@ void paint_chart_wheel(QPainter& painter, const ChartState& state, const MainInp
     const std::vector<WheelStep> steps = wheel_steps(state, wheel_options(inputs, window));
     const QFont font11 = label_font(11);
     const QFont font10 = label_font(10);
+    // Device pixels per wheel pixel: glyphs are fetched at the device's resolution.
+    const double scale = std::max(1.0, painter.deviceTransform().m11());
 
     painter.save();
     painter.fillRect(QRect(0, 0, kWheelWidth, kWheelHeight), Qt::white);
@@ -92,14 +117,43 @@ void paint_chart_wheel(QPainter& painter, const ChartState& state, const MainInp
             case WheelStep::Kind::Text:
                 draw_text(painter, s, s.fontPoints == 10 ? font10 : font11);
                 break;
-            case WheelStep::Kind::Glyph: {
-                const QPixmap& pm = glyphs.pixmap(QString::fromStdString(s.text));
-                if (!pm.isNull()) painter.drawPixmap(s.a.x, s.a.y, pm);
+            case WheelStep::Kind::Glyph:
+                draw_glyph(painter, s, glyphs, scale);
                 break;
-            }
         }
     }
     painter.restore();
+}
+
+bool write_wheel_picture(const QString& path, int width, const ChartState& state,
+                         const MainInputs& inputs, const MainWindowState& window,
+                         GlyphCache& glyphs) {
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (width <= 0 || (suffix != u"png" && suffix != u"svg")) return false;
+    const double scale = double(width) / kWheelWidth;
+    const int height = int(std::lround(kWheelHeight * scale));
+    if (suffix == u"png") {
+        QImage image(width, height, QImage::Format_RGB32);
+        QPainter painter(&image);
+        painter.scale(scale, scale);
+        paint_chart_wheel(painter, state, inputs, window, glyphs);
+        painter.end();
+        return image.save(path, "PNG");
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) return false;
+    QSvgGenerator svg;
+    svg.setOutputDevice(&file);
+    svg.setSize(QSize(width, height));
+    svg.setViewBox(QRect(0, 0, width, height));
+    svg.setResolution(96);  // the physical size a browser shows as `width` pixels
+    svg.setTitle(QStringLiteral("Horoskop"));
+    QPainter painter;
+    if (!painter.begin(&svg)) return false;
+    painter.scale(scale, scale);
+    paint_chart_wheel(painter, state, inputs, window, glyphs);
+    painter.end();
+    return file.error() == QFileDevice::NoError && file.flush();
 }
 
 ChartWheel::ChartWheel(const ChartState& state, const MainInputs& inputs,
@@ -107,6 +161,27 @@ ChartWheel::ChartWheel(const ChartState& state, const MainInputs& inputs,
     : QWidget(parent), state_(state), inputs_(inputs), window_(window), glyphs_(glyphs) {
     setFixedSize(kWheelWidth, kWheelHeight);
     setAttribute(Qt::WA_OpaquePaintEvent);
+    chooseFile = [this] {
+        return QFileDialog::getSaveFileName(
+            this, kSaveWheelCaption, QString(),
+            QStringLiteral("Obrázek PNG (*.png);;Obrázek SVG (*.svg)"));
+    };
+    showError = [this](const QString& text) {
+        QMessageBox::warning(this, QStringLiteral("Chyba"), text);
+    };
+    auto* save = new QAction(kSaveWheelCaption, this);
+    connect(save, &QAction::triggered, this, &ChartWheel::saveImage);
+    addAction(save);
+    setContextMenuPolicy(Qt::ActionsContextMenu);
+}
+
+void ChartWheel::saveImage() {
+    QString path = chooseFile ? chooseFile() : QString();
+    if (path.isEmpty()) return;
+    if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".png");
+    if (!write_wheel_picture(path, kWheelWidth, state_, inputs_, window_, glyphs_) && showError)
+        showError(QStringLiteral("Obrázek se nepodařilo uložit do souboru %1.")
+                      .arg(QDir::toNativeSeparators(path)));
 }
 
 void ChartWheel::paintEvent(QPaintEvent*) {

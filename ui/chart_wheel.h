@@ -2,7 +2,9 @@
 // aspect lines from the chart state at every repaint.
 #pragma once
 
+#include <QString>
 #include <QWidget>
+#include <functional>
 
 #include "core/chart_state.h"
 #include "core/main_inputs.h"
@@ -13,15 +15,33 @@ class QPainter;
 
 namespace horalun {
 
-// One whole paint of the wheel onto a 665 × 672 canvas; reads only its arguments.
+// One whole paint of the wheel onto a 665 × 672 canvas; reads only its arguments. A painter
+// scaled to a larger device gets glyphs drawn at the device's resolution.
 void paint_chart_wheel(QPainter& painter, const ChartState& state, const MainInputs& inputs,
                        const MainWindowState& window, GlyphCache& glyphs);
+
+// Writes the wheel as a picture `width` pixels wide (the height in the wheel's proportion):
+// SVG for a ".svg" file, PNG for ".png". False when the file cannot be written or its suffix is
+// neither.
+bool write_wheel_picture(const QString& path, int width, const ChartState& state,
+                         const MainInputs& inputs, const MainWindowState& window,
+                         GlyphCache& glyphs);
+
+inline const QString kSaveWheelCaption = QStringLiteral("Uložit obrázek horoskopu…");
 
 class ChartWheel : public QWidget {
     Q_OBJECT
   public:
     ChartWheel(const ChartState& state, const MainInputs& inputs, const MainWindowState& window,
                GlyphCache& glyphs, QWidget* parent = nullptr);
+
+    // Asks for a file and writes the wheel to it (the context menu's "Uložit obrázek
+    // horoskopu…"); a file without a suffix becomes PNG.
+    void saveImage();
+
+    // The file dialog (an empty path cancels) and the error message box; tests replace them.
+    std::function<QString()> chooseFile;
+    std::function<void(const QString&)> showError;
 
   protected:
     void paintEvent(QPaintEvent* event) override;

@@ -4,8 +4,44 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
+#include <algorithm>
+#include <cmath>
 
 namespace horalun {
+
+namespace {
+
+// The bottom-left pixel's colour is the transparent colour.
+QImage keyed(QImage image) {
+    const QRgb key = image.pixel(0, image.height() - 1);
+    image = image.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        QRgb* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            if ((line[x] & 0x00FFFFFF) == (key & 0x00FFFFFF)) line[x] = 0;
+    }
+    return image;
+}
+
+// The smallest square about the ink's centre that holds all of it.
+QRect ink_square(const QImage& image) {
+    int left = image.width(), top = image.height(), right = -1, bottom = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        const QRgb* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            if (qAlpha(line[x]) == 0) continue;
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+    }
+    if (right < 0) return image.rect();
+    const int side = std::max(right - left, bottom - top) + 1;
+    return QRect((left + right + 1 - side) / 2, (top + bottom + 1 - side) / 2, side, side);
+}
+
+}  // namespace
 
 GlyphCache::GlyphCache(QString folder) : folder_(std::move(folder)) {}
 
@@ -19,18 +55,37 @@ const QPixmap& GlyphCache::pixmap(const QString& file) {
     e.modified = modified;
     e.size = size;
     e.pixmap = QPixmap();
-    QImage image(info.filePath());
+    e.sized.clear();
+    const QImage image(info.filePath());
     if (image.isNull()) return e.pixmap;
-    // The bottom-left pixel's colour is the transparent colour.
-    const QRgb key = image.pixel(0, image.height() - 1);
-    image = image.convertToFormat(QImage::Format_ARGB32);
-    for (int y = 0; y < image.height(); ++y) {
-        QRgb* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < image.width(); ++x)
-            if ((line[x] & 0x00FFFFFF) == (key & 0x00FFFFFF)) line[x] = 0;
-    }
-    e.pixmap = QPixmap::fromImage(image);
+    e.pixmap = QPixmap::fromImage(keyed(image));
     return e.pixmap;
+}
+
+const QPixmap& GlyphCache::sized(const QString& file, int pixels, bool ink) {
+    const QPixmap& base = pixmap(file);
+    Entry& e = entries_[file];
+    const int key = pixels * 2 + int(ink);
+    if (auto it = e.sized.constFind(key); it != e.sized.constEnd()) return *it;
+    QPixmap& out = e.sized[key];
+    if (base.isNull() || pixels <= 0) return out;
+    const QImage bitmap = base.toImage().convertToFormat(QImage::Format_ARGB32);
+    QRect source = ink ? ink_square(bitmap) : bitmap.rect();
+    QImage image;
+    if (renderer_ && pixels > source.width()) {
+        // Drawn at the size whose ink (or whole box) comes out at `pixels`.
+        const int box = int(std::ceil(pixels * double(bitmap.width()) / source.width()));
+        const QImage drawn = renderer_(file, box);
+        if (!drawn.isNull()) {
+            image = keyed(drawn);
+            image = image.copy(ink ? ink_square(image) : image.rect());
+        }
+    }
+    if (image.isNull()) image = bitmap.copy(source);
+    if (image.width() != pixels || image.height() != pixels)
+        image = image.scaled(pixels, pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    out = QPixmap::fromImage(image);
+    return out;
 }
 
 }  // namespace horalun

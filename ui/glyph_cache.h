@@ -4,8 +4,10 @@
 
 #include <QDateTime>
 #include <QHash>
+#include <QImage>
 #include <QPixmap>
 #include <QString>
+#include <functional>
 
 namespace horalun {
 
@@ -17,14 +19,25 @@ class GlyphCache {
     // missing or unreadable.
     const QPixmap& pixmap(const QString& file);
 
+    // The glyph smoothly scaled to a square of `pixels`: the whole bitmap, or (ink) the square
+    // around its ink, so that the ink fills the square. Null when the file is missing.
+    const QPixmap& sized(const QString& file, int pixels, bool ink);
+
+    // Draws a glyph afresh at a box of `pixels` (white ground, like the bitmap files) for sizes
+    // above the bitmap's own, in place of enlarging the bitmap.
+    using Renderer = std::function<QImage(const QString& file, int pixels)>;
+    void setRenderer(Renderer renderer) { renderer_ = std::move(renderer); }
+
   private:
     struct Entry {
         QDateTime modified;
         qint64 size = -1;
         QPixmap pixmap;
+        QHash<int, QPixmap> sized;  // by pixels * 2 + ink
     };
     QString folder_;
     QHash<QString, Entry> entries_;
+    Renderer renderer_;
 };
 
 }  // namespace horalun

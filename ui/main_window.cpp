@@ -31,6 +31,7 @@
 #include "ui/direction_results_window.h"
 #include "ui/guarded.h"
 #include "ui/key_filter.h"
+#include "ui/names_window.h"
 #include "ui/point_values_window.h"
 #include "ui/primary_direction_dialog.h"
 #include "ui/retro_window.h"
@@ -41,6 +42,7 @@
 #include "ui/sign_glyph.h"
 #include "ui/significant_dates_dialog.h"
 #include "ui/summer_time_window.h"
+#include "ui/towns_window.h"
 #include "ui/version_check.h"
 #include "ui/version_window.h"
 
@@ -129,10 +131,10 @@ constexpr CommandButton kCommands[] = {
     {"Tabulka &aspektů", nullptr},
     {"Významy &stupňů", nullptr},
     {"Hodnota planet", nullptr},
-    {"&Jména", "Otevře databázi jmen, datumů a souřadnic (připravuje se)."},
-    {"&Města", "Otevře zeměpisné souřadnice obcí ČR (připravuje se)."},
-    {"Uložit &horoskop", "Uloží horoskop do databáze jmen (připravuje se)."},
-    {"Uložit t&ranzity", "Uloží tranzity do databáze jmen (připravuje se)."},
+    {"&Jména", nullptr},
+    {"&Města", nullptr},
+    {"Uložit &horoskop", nullptr},
+    {"Uložit t&ranzity", nullptr},
     {"Astrologic&ké výpočty", nullptr},
     {"Ta&bul. letních časů", nullptr},
     {"Sek&undární direkce", nullptr},
@@ -575,6 +577,10 @@ void TForm1::buildCommands() {
     });
     on(Command::PrimaryDirections, [this] { primaryCommand(); });
     on(Command::PlanetValues, [this] { planetValuesCommand(); });
+    on(Command::Names, [this] { namesCommand(); });
+    on(Command::Towns, [this] { townsCommand(); });
+    on(Command::SaveChart, [this] { saveChartCommand(false); });
+    on(Command::SaveTransits, [this] { saveChartCommand(true); });
     // Ctrl+H acts as the command's button, and not while the button is locked.
     auto* valuesKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_H), this);
     connect(valuesKey, &QShortcut::activated, this, [this] {
@@ -1029,6 +1035,104 @@ void TForm1::returnCommand() {
     wheel_->update();
     storeMoment(true);
     showComputedButton();
+}
+
+void TForm1::namesCommand() {
+    zruspdirekci();
+    session_->window.useAsNatal = false;
+    guarded([this] {
+        TForm4 names(*session_, folder_, this);
+        execDialog(names);
+    });
+    takeNamesHandover();
+}
+
+void TForm1::townsCommand() {
+    zruspdirekci();
+    MainWindowState& win = session_->window;
+    win.useAsNatal = false;
+    win.townsForNames = false;
+    guarded([this] {
+        TForm5 towns(*session_, this);
+        execDialog(towns);
+    });
+    ChartState& st = session_->state;
+    MainInputs& in = session_->inputs;
+    if (win.useAsNatal) {
+        in.setText(InputField::NatalLon, st.lonText);
+        in.setText(InputField::NatalLat, st.latText);
+        win.useAsNatal = false;
+        win.keepComputedButton = false;
+    }
+    if (win.useAsTransit) {
+        in.setText(InputField::TransitLon, st.lonText);
+        in.setText(InputField::TransitLat, st.latText);
+        win.useAsTransit = false;
+        win.keepComputedButton = false;
+        tickTransits();
+    }
+    syncInputsToWidgets();
+    calculate();
+}
+
+void TForm1::saveChartCommand(bool transit) {
+    ChartState& st = session_->state;
+    MainInputs& in = session_->inputs;
+    MainWindowState& win = session_->window;
+    win.useAsNatal = true;
+    const auto cut = [](const std::string& t) { return t.substr(0, 10); };
+    st.dateText = in.text(transit ? InputField::TransitDate : InputField::NatalDate);
+    st.timeText = in.text(transit ? InputField::TransitTime : InputField::NatalTime);
+    st.lonText = cut(in.text(transit ? InputField::TransitLon : InputField::NatalLon));
+    st.latText = cut(in.text(transit ? InputField::TransitLat : InputField::NatalLat));
+    win.natalDstHandover = !transit && in.box(Box::NatalSummer);
+    win.transitDstHandover = transit && in.box(Box::TransitSummer);
+    guarded([this] {
+        TForm4 names(*session_, folder_, this);
+        execDialog(names);
+    });
+    takeNamesHandover();
+    // The chart is computed whatever the window left (the names hand-over computed already).
+    if (!nameHandedOver_) calculate();
+}
+
+void TForm1::takeNamesHandover() {
+    ChartState& st = session_->state;
+    MainInputs& in = session_->inputs;
+    MainWindowState& win = session_->window;
+    nameHandedOver_ = false;
+    if (win.useAsNatal) {
+        in.setText(InputField::NatalDate, st.dateText);
+        in.setText(InputField::NatalTime, st.timeText);
+        in.setText(InputField::NatalLon, st.lonText);
+        in.setText(InputField::NatalLat, st.latText);
+        in.setBox(Box::NatalSummer, win.natalDstHandover);
+        win.keepComputedButton = false;
+        syncInputsToWidgets();
+        calculate();
+        win.useAsNatal = false;
+        nameHandedOver_ = true;
+    }
+    if (win.useAsTransit) {
+        in.setText(InputField::TransitDate, st.dateText);
+        in.setText(InputField::TransitTime, st.timeText);
+        in.setText(InputField::TransitLon, st.lonText);
+        in.setText(InputField::TransitLat, st.latText);
+        win.useAsTransit = false;
+        win.keepComputedButton = false;
+        in.setBox(Box::TransitSummer, win.transitDstHandover);
+        syncInputsToWidgets();
+        if (!tickTransits()) calculate();
+        nameHandedOver_ = true;
+    }
+}
+
+bool TForm1::tickTransits() {
+    session_->state.transitMode = true;
+    if (boxes_.at(Box::Transits)->isChecked()) return false;
+    // The box's own click: the transit group is enabled and the chart computed.
+    boxes_.at(Box::Transits)->click();
+    return true;
 }
 
 void TForm1::planetValuesCommand() {

@@ -109,6 +109,11 @@ class TForm1 : public QWidget {
     void secondaryCommand();
     void significantDatesCommand();
     void natalOrComputed();
+    // "&Jména", "&Města", "Uložit &horoskop" (false) and "Uložit t&ranzity" (true), with the
+    // hand-over of the chosen person or town into the inputs.
+    void namesCommand();
+    void townsCommand();
+    void saveChartCommand(bool transit);
     // "Hodnota planet" and Ctrl+H: the planet values of the chart, and of the second chart.
     void planetValuesCommand();
     const DialogOutcome& dialogOutcome() const { return dialogOutcome_; }
@@ -140,6 +145,10 @@ class TForm1 : public QWidget {
     void closeEvent(QCloseEvent* event) override;
 
   private:
+    void takeNamesHandover();
+    // Ticks "&Tranzity" by its click (which computes); false when it was ticked already.
+    bool tickTransits();
+    bool nameHandedOver_ = false;
     void buildPositionPanel(QWidget* panel);
     void buildHousePanel(QWidget* panel);
     void buildElementPanel(QWidget* panel);

@@ -4,16 +4,14 @@
 
 #include <QAbstractTableModel>
 #include <QHeaderView>
-#include <QPainter>
 #include <QPushButton>
-#include <QStyledItemDelegate>
 #include <QTableView>
+
+#include "ui/cursor_grid.h"
 
 namespace horalun {
 
 namespace {
-
-const QColor kCurrentColour(192, 220, 192);
 
 constexpr std::array<const char*, 5> kFields = {"typ", "datumod", "casod", "datumdo", "casdo"};
 
@@ -61,31 +59,6 @@ class PeriodModel : public QAbstractTableModel {
 
   private:
     Cursor& periods_;
-};
-
-// Paints the current row and the selected or focused cells in the table's own colour, then
-// draws the text over it as usual.
-class CurrentRowDelegate : public QStyledItemDelegate {
-  public:
-    explicit CurrentRowDelegate(QTableView* view) : QStyledItemDelegate(view), view_(view) {}
-
-    void paint(QPainter* painter, const QStyleOptionViewItem& option,
-               const QModelIndex& index) const override {
-        const bool marked = index.row() == view_->currentIndex().row() ||
-                            (option.state & (QStyle::State_Selected | QStyle::State_HasFocus));
-        if (!marked) {
-            QStyledItemDelegate::paint(painter, option, index);
-            return;
-        }
-        QStyleOptionViewItem opt(option);
-        opt.state &= ~QStyle::State_Selected;
-        opt.backgroundBrush = kCurrentColour;
-        painter->fillRect(opt.rect, kCurrentColour);
-        QStyledItemDelegate::paint(painter, opt, index);
-    }
-
-  private:
-    QTableView* view_;
 };
 
 }  // namespace

@@ -17,6 +17,13 @@ WheelPixel polar(int cx, int cy, int r, int a) {
     return {cx + int(std::trunc(r * (c - s))), cy + int(std::trunc(r * (s + c)))};
 }
 
+WheelPoint polar_exact(double cx, double cy, double r, double a) {
+    const double d = (a - 135) * std::numbers::pi / 180.0;
+    const double c = std::cos(d);
+    const double s = std::sin(d);
+    return {cx + r * (c - s), cy + r * (s + c)};
+}
+
 int round_half_even(double v) {
     if (!std::isfinite(v)) return 0;
     const double lo = std::floor(v);
@@ -111,10 +118,8 @@ GlyphSet second_glyph_set(const ChartState& st, const WheelOptions& o) {
     return set;
 }
 
-int spread_count(const WheelOptions& o) {
-    int n = 13 + int(o.fortune) + int(o.southNode);
-    for (bool b : o.angles) n += int(b);
-    return n;
+int spread_count(const GlyphSet& set) {
+    return int(std::count(set.member.begin(), set.member.end(), true));
 }
 
 namespace {
@@ -334,11 +339,12 @@ class StepWriter {
         s.text = label;
         out_.push_back(std::move(s));
     }
-    void glyph(WheelPixel at, std::string file) {
+    void glyph(WheelPixel at, std::string file, int size = 0) {
         WheelStep s;
         s.kind = WheelStep::Kind::Glyph;
         s.a = at;
         s.text = std::move(file);
+        s.size = size;
         out_.push_back(std::move(s));
     }
     WheelPixel at(int r, int a) const { return polar(330, 330, r, a); }
@@ -438,7 +444,7 @@ class StepWriter {
 
     void glyph_pass(const GlyphSet& set, bool second) {
         const std::array<double, wheel_point::Count> display =
-            spread_glyphs(set, spread_count(o_), st_.planetAngleLimit);
+            spread_glyphs(set, spread_count(set), st_.planetAngleLimit);
         static constexpr std::array<int, 16> kNatalOrder = {0, 1, 2,  3,  4,  5,  6,  7,
                                                             8, 9, 12, 13, 10, 11, 14, 19};
         static constexpr std::array<int, 19> kSecondOrder = {0,  1,  2,  3,  4,  5,  6,  7,  8, 9,
@@ -448,34 +454,39 @@ class StepWriter {
         auto draw = [&](int id) {
             if (!set.member[size_t(id)]) return;
             if (id == wheel_point::Arabic && small) return;
-            const int d = screen_angle(rotation_, display[size_t(id)]);
+            // The glyph and the outer end of its tick follow the spread longitude exactly; the
+            // tick's inner end marks the exact longitude at whole degrees.
+            const double d = rotation_ - display[size_t(id)];
             const int e = screen_angle(rotation_, set.lon[size_t(id)]);
-            WheelPixel spot, outer, inner;
+            WheelPoint centre;
+            int box = 0;
+            int tickR = 0;
+            WheelPixel inner;
             if (!second && !small) {
-                spot = polar(332, 332, 131, d);
-                spot = {spot.x - 20, spot.y - 20};
-                outer = polar(330, 330, 115, d);
+                centre = polar_exact(332, 332, 131, d);
+                box = kNatalGlyphBox;
+                tickR = 115;
                 inner = transit ? polar(326, 326, 68, e) : polar(330, 330, 102, e);
             } else if (!second) {
-                spot = polar(330, 330, 135, d);
-                spot = {spot.x - 15, spot.y - 15};
-                outer = polar(330, 330, 122, d);
+                centre = polar_exact(330, 330, 135, d);
+                box = kSmallNatalGlyphBox;
+                tickR = 122;
                 inner = transit ? polar(326, 326, 78, e) : polar(330, 330, 112, e);
-            } else if (!small) {
-                spot = polar(314, 314, 90, d);
-                outer = polar(326, 326, 77, d);
-                inner = polar(326, 326, 68, e);
             } else {
-                spot = polar(314, 314, 100, d);
-                outer = polar(326, 326, 87, d);
-                inner = polar(326, 326, 78, e);
+                centre = polar_exact(329, 329, small ? 100 : 90, d);
+                box = kSecondGlyphBox;
+                tickR = small ? 87 : 77;
+                inner = polar(326, 326, small ? 78 : 68, e);
             }
-            line(outer, inner, 2);
+            const int tickCentre = second ? 326 : 330;
+            const WheelPoint o = polar_exact(tickCentre, tickCentre, tickR, d);
+            line({int(std::lround(o.x)), int(std::lround(o.y))}, inner, 2);
             // The second chart always uses the small bitmaps; its angles and the Arabic part have
             // one size only.
             std::string file = kGlyphName[size_t(id)];
             if ((small || second) && id < wheel_point::Asc) file += '1';
-            glyph(spot, file + ".bmp");
+            glyph({int(std::lround(centre.x - box / 2.0)), int(std::lround(centre.y - box / 2.0))},
+                  file + ".bmp", box);
         };
         if (second)
             for (int id : kSecondOrder) draw(id);

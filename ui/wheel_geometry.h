@@ -27,6 +27,14 @@ struct WheelPixel {
 // both offsets are truncated toward zero.
 WheelPixel polar(int cx, int cy, int r, int a);
 
+struct WheelPoint {
+    double x = 0;
+    double y = 0;
+};
+// The same point for a fractional direction, not truncated: glyphs stand at their spread
+// longitudes exactly, so that the spacing setting is the smallest gap between them.
+WheelPoint polar_exact(double cx, double cy, double r, double a);
+
 // Nearest integer, halves to even.
 int round_half_even(double v);
 
@@ -72,9 +80,19 @@ WheelOptions wheel_options(const MainInputs& inputs, const MainWindowState& wind
 GlyphSet natal_glyph_set(const ChartState& state, const WheelOptions& options);
 GlyphSet second_glyph_set(const ChartState& state, const WheelOptions& options);
 
-// How many of the sorted points take part in the spreading: 13 and one for each ticked box
-// among the four angles, the Part of Fortune and the south node (for both sets).
-int spread_count(const WheelOptions& options);
+// How many of the sorted points take part in the spreading: every member of the set (the parked
+// absent points sort after them), the chosen Arabic part included.
+int spread_count(const GlyphSet& set);
+
+// Sides of the point glyphs' boxes in pixels: natal, natal with "Menší planety", second chart.
+// They are the largest boxes that never meet at the default spacing: two glyphs 10° apart on
+// the natal ring (185 px from the centre) are 32 px apart, 22.6 px along each axis in the
+// diagonal directions; on the second chart's ring (127 px) 22 px, 15.7 px along each axis.
+inline constexpr int kNatalGlyphBox = 21;
+inline constexpr int kSmallNatalGlyphBox = 16;
+inline constexpr int kSecondGlyphBox = 14;
+// The smallest angular gap between point glyphs that the boxes above are made for.
+inline constexpr int kDefaultGlyphSpacing = 10;
 
 // Display longitudes by id: the points sorted by longitude (ties in slot order), then pushed
 // apart in two relaxations of 45000 sweeps over the first `count` of them, first to 2° and then
@@ -97,6 +115,7 @@ struct WheelStep {
     std::uint32_t rgb = 0;  // pen colour, 0xRRGGBB
     int fontPoints = 0;     // text: bold Arial of this size
     std::string text;       // the text, or the bitmap file of a glyph
+    int size = 0;           // glyph: the side of the square its ink fills; 0: the bitmap as it is
 };
 
 // Every step of one paint after the white background, in drawing order.

@@ -22,6 +22,9 @@ struct GoldenCase {
     const char* name;
     std::vector<std::string> args;  // --data is added
     bool files = false;             // pin aspekty.txt and uhly_prvku.txt too
+    bool namesFiles = false;        // start with the export files of three persons
+    std::vector<std::vector<std::string>> before = {};  // calls run first, output not pinned
+    bool exportFiles = false;  // pin jmena_export.txt and jmena_export1.txt (Windows-1250)
 };
 
 void PrintTo(const GoldenCase& c, std::ostream* os) {
@@ -36,6 +39,20 @@ std::vector<std::string> chart(std::vector<std::string> extra) {
     a.insert(a.end(), extra.begin(), extra.end());
     return a;
 }
+
+// Three persons as the names export writes them (Windows-1250, CR LF), one with an empty line
+// inside its note.
+const char* const kNamesLines =
+    "Jan|Nov\xE1k|24.4.1966|9:03|14E25|50N05|Praha|jan@example.cz|False|\r\n"
+    "Eva|\x8A\x9D"
+    "astn\xE1|15.7.1985|14:30|16E36|49N12|Brno||True|\r\n"
+    "Petr|\xC8"
+    "ern\xFD|2.1.1990|23:40|14E25|50N05|Plze\xF2||False|\r\n";
+const char* const kNamesNotes =
+    "/*p*prvn\xED \xF8\xE1"
+    "dek\r\n\r\nt\xF8"
+    "et\xED*p*/\r\n/*p**p*/\r\n/*p*jedna*p*/\r\n";
+const std::vector<std::string> kImport = {"names", "import"};
 
 const GoldenCase kCases[] = {
     {"natal", chart({}), true},
@@ -88,6 +105,19 @@ const GoldenCase kCases[] = {
     {"error_bad_date", chart({"--date", "31.2.1966"})},
     {"error_after_table", {"chart", "--date", "31.12.2200", "--time", "1:01"}},
     {"error_no_data_file", {"chart", "--data", "/nonexistent/horalun/data.tdb"}},
+    {"names_import", kImport, false, true, {}, true},
+    {"names_reimport_skips_equal", kImport, false, true, {kImport, {"names", "export"}}, true},
+    {"names_list", {"names", "list"}, false, true, {kImport}},
+    {"names_list_search_json",
+     {"names", "list", "--search", "č", "--by", "prijmeni", "--json"},
+     false,
+     true,
+     {kImport}},
+    {"names_list_empty_json", {"names", "list", "--json"}},
+    {"chart_person", {"chart", "--person", "šťastná EVA", "--json"}, false, true, {kImport}},
+    {"error_unknown_person", {"chart", "--person", "Nikdo Neznámý"}},
+    {"towns_find", {"towns", "find", "pra"}},
+    {"towns_find_district_json", {"towns", "find", "berou", "--by", "okres", "--json"}},
 };
 
 std::string read_bytes(const fs::path& p) {
@@ -101,23 +131,35 @@ std::string quoted(const std::string& s) {
     return out + "'";
 }
 
-// Runs the command line in `dir` and returns everything it produced as one text.
-std::string run_case(const GoldenCase& c, const fs::path& dir) {
+std::string command_line(const std::vector<std::string>& args, const fs::path& dir) {
     std::string cmd = "cd " + quoted(dir.string()) + " && " + quoted(HORALUN_CLI);
     bool hasData = false;
-    for (const std::string& a : c.args) {
+    for (const std::string& a : args) {
         cmd += ' ' + quoted(a);
         hasData = hasData || a == "--data";
     }
     if (!hasData) cmd += " --data data.tdb";
-    cmd += " >stdout.txt 2>stderr.txt";
-    const int status = std::system(cmd.c_str());
+    return cmd + " >stdout.txt 2>stderr.txt";
+}
+
+// Runs the command line in `dir` and returns everything it produced as one text.
+std::string run_case(const GoldenCase& c, const fs::path& dir) {
+    if (c.namesFiles) {
+        std::ofstream(dir / "jmena_export.txt", std::ios::binary) << kNamesLines;
+        std::ofstream(dir / "jmena_export1.txt", std::ios::binary) << kNamesNotes;
+    }
+    for (const auto& call : c.before)
+        if (std::system(command_line(call, dir).c_str()) != 0) return "setup call failed\n";
+    const int status = std::system(command_line(c.args, dir).c_str());
     std::ostringstream out;
     out << "exit " << (WIFEXITED(status) ? WEXITSTATUS(status) : -1) << "\n";
     out << "--- stdout\n" << read_bytes(dir / "stdout.txt");
     out << "--- stderr\n" << read_bytes(dir / "stderr.txt");
     if (c.files)
         for (const char* f : {"aspekty.txt", "uhly_prvku.txt"})
+            out << "--- " << f << "\n" << read_bytes(dir / f);
+    if (c.exportFiles)
+        for (const char* f : {"jmena_export.txt", "jmena_export1.txt"})
             out << "--- " << f << "\n" << read_bytes(dir / f);
     return out.str();
 }

@@ -323,7 +323,7 @@ TEST_F(GeneratedData, SettingsRowHoldsTheDefaults) {
     EXPECT_EQ(row[14].value_or(""), "3");
     EXPECT_EQ(row[15].value_or(""), "1");
     EXPECT_EQ(db.value("SELECT uhel_mezi_planetami || '/' || nast_jmena FROM nastaveni_aspektu"),
-              "5/1");
+              "10/1");
     EXPECT_EQ(db.value("SELECT datum_solar || mesic_solar || posun_direkce || pocet_let || "
                        "datum_orig || cas_orig || datum_rev || cas_rev || ver_url || upd_url "
                        "FROM nastaveni_aspektu"),

@@ -1,7 +1,10 @@
 // The chart wheel: its pixel geometry, the spreading of crowded glyphs, the drawing steps of the
 // aspect lines, and a rendered wheel of a real chart.
+#include <QAction>
 #include <QImage>
 #include <QPainter>
+#include <QSvgRenderer>
+#include <QTemporaryDir>
 #include <QtTest>
 #include <cmath>
 #include <memory>
@@ -62,18 +65,27 @@ QImage render(const ChartState& st, const MainInputs& in, const MainWindowState&
 bool dark(const QImage& image, int x, int y) {
     return qGray(image.pixel(x, y)) < 110;
 }
+// A slanted line antialiased: dark at the pixel or one of its neighbours.
+bool dark_near(const QImage& image, int x, int y) {
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx)
+            if (dark(image, x + dx, y + dy)) return true;
+    return false;
+}
 bool white(const QImage& image, int x, int y) {
     return image.pixel(x, y) == qRgb(255, 255, 255);
 }
 
 // Share of the bitmap's opaque pixels found unchanged at the step's place.
 double glyph_match(const QImage& image, const WheelStep& step, GlyphCache& glyphs) {
-    const QImage bitmap = glyphs.pixmap(QString::fromStdString(step.text)).toImage();
+    const QString file = QString::fromStdString(step.text);
+    const QImage bitmap =
+        (step.size ? glyphs.sized(file, step.size, true) : glyphs.pixmap(file)).toImage();
     int opaque = 0;
     int same = 0;
     for (int y = 0; y < bitmap.height(); ++y)
         for (int x = 0; x < bitmap.width(); ++x) {
-            if (qAlpha(bitmap.pixel(x, y)) == 0) continue;
+            if (qAlpha(bitmap.pixel(x, y)) < 255) continue;  // edges blend with the ground
             ++opaque;
             same += (image.pixel(step.a.x + x, step.a.y + y) & 0xFFFFFF) ==
                     (bitmap.pixel(x, y) & 0xFFFFFF);
@@ -100,6 +112,66 @@ int pixels_of(const QImage& image, QRgb c) {
                  std::abs(qBlue(p) - qBlue(c)) < 40;
         }
     return n;
+}
+
+// A crowded chart: `count` bodies from `from` within `span` degrees, the rest spread around, the
+// houses from `asc`; optionally every optional point, the second chart with its own stellium and
+// all four angles, and small glyphs.
+struct Crowd {
+    ChartState state;
+    WheelOptions options;
+};
+Crowd crowded(int count, double from, double span, double asc, bool second, bool every,
+              bool small) {
+    Crowd c;
+    ChartState& st = c.state;
+    for (int i = 1; i <= 12; ++i) st.cusp[size_t(i)] = std::fmod(asc + 30.0 * (i - 1), 360.0);
+    // Stellium bodies first, the others 27° apart behind them.
+    static constexpr std::array<int, 13> kOrder = {0, 4, 6, 12, 3, 2, 1, 5, 7, 8, 9, 10, 13};
+    for (size_t k = 0; k < kOrder.size(); ++k) {
+        const double lon = int(k) < count ? from + span * double(k) / (count - 1)
+                                          : from + span + 27.0 * double(int(k) - count + 1);
+        st.natalLon[PointKey(kOrder[k])] = std::fmod(lon, 360.0);
+        st.transitLon[PointKey(kOrder[k])] = std::fmod(lon + 100.0 + span / 3, 360.0);
+    }
+    for (PointMap<double>* lon : {&st.natalLon, &st.transitLon})
+        (*lon)[PointKey::j_uzel] = std::fmod((*lon)[PointKey::s_uzel] + 180.0, 360.0);
+    st.natalLon[PointKey::stesti] = std::fmod(from + span / 2, 360.0);
+    st.transitLon[PointKey::stesti] = std::fmod(from + 101.0, 360.0);
+    st.natalLon[PointKey(int(PointKey::arab_otec) + 6)] = std::fmod(from + 1.0, 360.0);
+    st.transitAngle = {std::fmod(from + 103.0, 360.0), std::fmod(from + 190.0, 360.0),
+                       std::fmod(from + 283.0, 360.0), std::fmod(from + 10.0, 360.0)};
+    st.transitMode = second;
+    st.planetAngleLimit = kDefaultGlyphSpacing;
+    if (every) {
+        st.arabicPart = 7;
+        c.options.fortune = c.options.southNode = true;
+        c.options.angles = {true, true, true, true};
+    }
+    c.options.smallGlyphs = small;
+    return c;
+}
+
+// The first pair of point glyphs whose boxes share a pixel, or an empty text.
+QString meeting_glyphs(const std::vector<WheelStep>& steps) {
+    std::vector<const WheelStep*> boxes;
+    for (const WheelStep& s : steps)
+        if (s.kind == WheelStep::Kind::Glyph && s.size > 0) boxes.push_back(&s);
+    for (size_t i = 0; i < boxes.size(); ++i)
+        for (size_t j = i + 1; j < boxes.size(); ++j) {
+            const WheelStep& a = *boxes[i];
+            const WheelStep& b = *boxes[j];
+            if (a.a.x < b.a.x + b.size && b.a.x < a.a.x + a.size && a.a.y < b.a.y + b.size &&
+                b.a.y < a.a.y + a.size)
+                return QString("%1 at %2,%3 and %4 at %5,%6")
+                    .arg(QString::fromStdString(a.text))
+                    .arg(a.a.x)
+                    .arg(a.a.y)
+                    .arg(QString::fromStdString(b.text))
+                    .arg(b.a.x)
+                    .arg(b.a.y);
+        }
+    return {};
 }
 
 }  // namespace
@@ -259,6 +331,80 @@ class ChartWheelTest : public QObject {
         QVERIFY(d[wheel_point::Fortune] > 302.0 && d[wheel_point::Asc] < 298.0);
     }
 
+    // At the default spacing no two point glyphs meet, whatever the rotation: stelliums of four
+    // to six bodies within 10° (also across 0° Aries), with and without the second chart,
+    // every optional point, small glyphs.
+    void crowded_glyphs_never_meet_data() {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<double>("from");
+        QTest::addColumn<double>("span");
+        QTest::addColumn<bool>("second");
+        QTest::addColumn<bool>("every");
+        QTest::addColumn<bool>("small");
+        QTest::newRow("4 within 3°") << 4 << 40.0 << 3.0 << false << false << false;
+        QTest::newRow("5 within 10°, every point") << 5 << 130.0 << 10.0 << false << true << false;
+        QTest::newRow("6 within 8°, second chart") << 6 << 200.0 << 8.0 << true << false << false;
+        QTest::newRow("6 at one place, both, every point")
+            << 6 << 300.0 << 0.0 << true << true << false;
+        QTest::newRow("5 across Aries, both, every point")
+            << 5 << 356.0 << 8.0 << true << true << false;
+        QTest::newRow("4 across Aries, small glyphs") << 4 << 358.0 << 4.0 << true << true << true;
+        QTest::newRow("6 within 10°, small, every point")
+            << 6 << 85.0 << 10.0 << false << true << true;
+    }
+    void crowded_glyphs_never_meet() {
+        QFETCH(int, count);
+        QFETCH(double, from);
+        QFETCH(double, span);
+        QFETCH(bool, second);
+        QFETCH(bool, every);
+        QFETCH(bool, small);
+        for (double asc = 0.0; asc < 360.0; asc += 7.5) {
+            const Crowd c = crowded(count, from, span, asc, second, every, small);
+            const QString met = meeting_glyphs(wheel_steps(c.state, c.options));
+            QVERIFY2(met.isEmpty(), qPrintable(QString("asc %1: %2").arg(asc).arg(met)));
+        }
+    }
+
+    // The real crowded charts at the default spacing, natal alone and with the second chart.
+    void real_charts_at_default_spacing() {
+        ChartState st = session_->state;
+        st.planetAngleLimit = kDefaultGlyphSpacing;
+        WheelOptions o;
+        o.fortune = o.southNode = true;
+        QVERIFY2(meeting_glyphs(wheel_steps(st, o)).isEmpty(),
+                 qPrintable(meeting_glyphs(wheel_steps(st, o))));
+        // 12.12.2026: Saturn and Neptune 6.3° apart, Jupiter and Mars 8.8°.
+        st.transitLon = st.natalLon;
+        st.transitMode = true;
+        st.transitLon[PointKey::saturn] = 0.5;
+        st.transitLon[PointKey::neptun] = 354.2;
+        st.transitLon[PointKey::jupiter] = 111.0;
+        st.transitLon[PointKey::mars] = 102.2;
+        QVERIFY2(meeting_glyphs(wheel_steps(st, o)).isEmpty(),
+                 qPrintable(meeting_glyphs(wheel_steps(st, o))));
+    }
+
+    // The chosen Arabic part takes part in the spreading: at spacing 13 every two members end at
+    // least 13° apart, the highest (Chiron, 13° above Saturn) included.
+    void arabic_part_is_spread_too() {
+        GlyphSet set = spread_apart();  // 10°, 35°, ... 335°: Saturn 160°, Chiron 310°
+        set.lon[6] = 297.0;
+        set.lon[12] = 310.0;
+        set.lon[13] = 20.0;
+        set.member[wheel_point::Arabic] = true;
+        set.lon[wheel_point::Arabic] = 100.0;
+        QCOMPARE(spread_count(set), 14);
+        const auto d = spread_glyphs(set, spread_count(set), 13);
+        for (int i = 0; i < wheel_point::Count; ++i)
+            for (int j = i + 1; j < wheel_point::Count; ++j) {
+                if (!set.member[size_t(i)] || !set.member[size_t(j)]) continue;
+                const double gap = std::abs(std::remainder(d[size_t(i)] - d[size_t(j)], 360.0));
+                QVERIFY2(gap >= 13.0 - 1e-9,
+                         qPrintable(QString("%1 and %2: %3°").arg(i).arg(j).arg(gap)));
+            }
+    }
+
     // Parsing, filter, colours and widths of the aspect lines, on a hand-made list.
     void aspect_lines_pens_and_filter() {
         ChartState st;
@@ -314,36 +460,33 @@ class ChartWheelTest : public QObject {
         QVERIFY(dark(image, 330, 19) && dark(image, 330, 20));  // the outer circle at the top
         QVERIFY(white(image, 330, 12) && white(image, 12, 12));
 
-        // A body whose glyph no other glyph overlaps: drawn unchanged, centred near its exact
-        // direction, its tick running out from its exact place (the aspect lines run inward).
+        // Every body's glyph (none overlaps another at this spacing): drawn unchanged, centred
+        // near its exact direction, its tick running out from its exact place (the aspect lines
+        // run inward).
         const auto steps = wheel_steps(st, wheel_options(session_->inputs, session_->window));
         const std::array<const char*, 13> bodies = {
             "slunce", "mesic",  "merkur", "venuse", "mars",   "jupiter", "saturn",
             "uran",   "neptun", "pluto",  "s_uzel", "chiron", "lilith"};
-        int checked = 0;
         for (const char* body : bodies) {
             const WheelStep* g = glyph_step(steps, std::string(body) + ".bmp");
             QVERIFY2(g, body);
-            bool alone = true;
-            for (const WheelStep& other : steps_of(steps, WheelStep::Kind::Glyph))
-                if (other.text != g->text && std::abs(other.a.x - g->a.x) < 40 &&
-                    std::abs(other.a.y - g->a.y) < 40)
-                    alone = false;
-            if (!alone) continue;
-            ++checked;
             QVERIFY2(glyph_match(image, *g, *glyphs_) > 0.95, body);
             const int e = screen_angle(rotation, st.natalLon[*point_key_from_text(body)]);
+            const double half = g->size / 2.0;
             const double seen =
-                std::atan2(g->a.x + 20 - 330, 330 - (g->a.y + 20)) * 180 / std::numbers::pi;
+                std::atan2(g->a.x + half - 330, 330 - (g->a.y + half)) * 180 / std::numbers::pi;
             QVERIFY2(std::abs(std::remainder(seen - e, 360.0)) < 8.0,
                      qPrintable(QString("%1 glyph at %2°, exact %3°").arg(body).arg(seen).arg(e)));
+            // The tick is drawn just before its glyph, from the glyph's side to the exact place.
+            const WheelStep& tick = *(g - 1);
+            QCOMPARE(tick.kind, WheelStep::Kind::Line);
             const WheelPixel inner = polar(330, 330, 102, e);
-            const WheelPixel outer = polar(330, 330, 115, e);
-            QVERIFY2(
-                dark(image, inner.x + (outer.x - inner.x) / 4, inner.y + (outer.y - inner.y) / 4),
-                body);
+            QCOMPARE(tick.b, inner);
+            const WheelPixel outer = tick.a;
+            QVERIFY2(dark_near(image, inner.x + (outer.x - inner.x) / 4,
+                               inner.y + (outer.y - inner.y) / 4),
+                     body);
         }
-        QVERIFY(checked >= 2);
         QVERIFY(!glyph_step(steps, "otec.bmp") && !glyph_step(steps, "as_c.bmp"));
     }
 
@@ -394,12 +537,82 @@ class ChartWheelTest : public QObject {
         }
         QVERIFY(!glyph_step(steps, "m_c.bmp"));
         const WheelStep* asc = glyph_step(steps, "as_c.bmp");
-        QVERIFY(std::hypot(asc->a.x + 15 - 330, asc->a.y + 15 - 330) < 145);  // the inner ring
+        QCOMPARE(asc->size, kSecondGlyphBox);
+        QVERIFY(std::hypot(asc->a.x + 7 - 330, asc->a.y + 7 - 330) < 145);  // the inner ring
 
         s.window.smallGlyphs = true;
         steps = wheel_steps(s.state, wheel_options(in, s.window));
         QVERIFY(!glyph_step(steps, "otec.bmp") && glyph_step(steps, "slunce1.bmp"));
         s.window.smallGlyphs = false;
+    }
+
+    // The picture files: PNG and SVG of the wheel with the second chart at twice the size, the
+    // glyphs drawn into both; an unknown suffix or an unwritable folder fails.
+    void wheel_pictures() {
+        ChartSession& s = *session_;
+        QTemporaryDir dir;
+        const QString png = dir.filePath("kolo.png");
+        const QString svg = dir.filePath("kolo.svg");
+        QVERIFY(write_wheel_picture(png, 1330, s.state, s.inputs, s.window, *glyphs_));
+        QVERIFY(write_wheel_picture(svg, 1330, s.state, s.inputs, s.window, *glyphs_));
+        QVERIFY(!write_wheel_picture(dir.filePath("kolo.bmp"), 1330, s.state, s.inputs, s.window,
+                                     *glyphs_));
+        QVERIFY(!write_wheel_picture(dir.filePath("chybi/kolo.png"), 1330, s.state, s.inputs,
+                                     s.window, *glyphs_));
+
+        const QImage image(png);
+        QCOMPARE(image.size(), QSize(1330, 1344));
+        const auto steps = wheel_steps(s.state, wheel_options(s.inputs, s.window));
+        const WheelStep* sun = glyph_step(steps, "slunce.bmp");
+        QVERIFY(sun && sun->size == kNatalGlyphBox);
+        int ink = 0;  // the glyphs' navy at twice the coordinates
+        for (int y = 2 * sun->a.y; y < 2 * (sun->a.y + sun->size); ++y)
+            for (int x = 2 * sun->a.x; x < 2 * (sun->a.x + sun->size); ++x) {
+                const QRgb p = image.pixel(x, y);
+                ink += qBlue(p) > qRed(p) + 40 && qGray(p) < 120;
+            }
+        QVERIFY2(ink > 40, qPrintable(QString::number(ink)));
+
+        QSvgRenderer renderer(svg);
+        QVERIFY(renderer.isValid());
+        QCOMPARE(renderer.viewBoxF(), QRectF(0, 0, 1330, 1344));
+        QFile file(svg);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray text = file.readAll();
+        const qsizetype glyphs = std::count_if(steps.begin(), steps.end(), [](const WheelStep& s) {
+            return s.kind == WheelStep::Kind::Glyph;
+        });
+        QVERIFY(glyphs >= 25);
+        QCOMPARE(text.count("<image"), glyphs);
+    }
+
+    // The wheel's context menu writes the picture to the chosen file; a failure is reported.
+    void context_menu_saves_picture() {
+        ChartSession& s = *session_;
+        ChartWheel wheel(s.state, s.inputs, s.window, *glyphs_);
+        QCOMPARE(wheel.contextMenuPolicy(), Qt::ActionsContextMenu);
+        QCOMPARE(wheel.actions().size(), 1);
+        QAction* save = wheel.actions().first();
+        QCOMPARE(save->text(), kSaveWheelCaption);
+
+        QTemporaryDir dir;
+        QString chosen = dir.filePath("kolo");
+        QStringList errors;
+        wheel.chooseFile = [&] { return chosen; };
+        wheel.showError = [&](const QString& text) { errors << text; };
+        save->trigger();
+        QCOMPARE(QImage(chosen + ".png").size(), QSize(kWheelWidth, kWheelHeight));
+        chosen = dir.filePath("kolo.svg");
+        save->trigger();
+        QVERIFY(QSvgRenderer(chosen).isValid());
+        QVERIFY(errors.isEmpty());
+
+        chosen = dir.filePath("chybi/kolo.png");
+        save->trigger();
+        QCOMPARE(errors, QStringList{"Obrázek se nepodařilo uložit do souboru " + chosen + "."});
+        chosen.clear();  // cancelled
+        save->trigger();
+        QCOMPARE(errors.size(), 1);
     }
 
   private:

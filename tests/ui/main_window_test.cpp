@@ -12,6 +12,8 @@
 #include "data/text_format.h"
 #include "tests/ui/quiet_main_window.h"
 #include "ui/main_window.h"
+#include "ui/names_window.h"
+#include "ui/towns_window.h"
 
 using namespace horalun;
 using Command = TForm1::Command;
@@ -225,6 +227,89 @@ class MainWindowTest : public QObject {
         window->stepTimerTick();
         window->stepTimerTick();
         QCOMPARE(prompter->messages.size(), before + 1);
+    }
+
+    // A chart stored as a person from either chart, found again and handed over as the second
+    // chart, and a town handed to the natal coordinates.
+    void personsAndTownsThroughTheMainWindow() {
+        ChartSession& s = window->session();
+        auto typeName = [](TForm4& names, const char* surname, const char* name) {
+            QTest::keyClicks(names.fieldEdit("prijmeni"), surname);
+            QTest::keyClicks(names.fieldEdit("jmeno"), name);
+            names.timerTick();  // the save mode ends: closing loads nothing
+            names.reject();
+        };
+        for (auto [field, text] : {std::pair{InputField::NatalDate, "24.4.1966"},
+                                   std::pair{InputField::NatalTime, "9:03"},
+                                   std::pair{InputField::TransitDate, "15.7.1985"},
+                                   std::pair{InputField::TransitTime, "14:30"},
+                                   std::pair{InputField::TransitLon, "16E36"},
+                                   std::pair{InputField::TransitLat, "49N12"}})
+            s.inputs.setText(field, text);
+        window->calculate();
+        window->execDialog = [&](QDialog& d) {
+            typeName(static_cast<TForm4&>(d), "Novak", "Jan");
+            return int(QDialog::Rejected);
+        };
+        window->command(Command::SaveChart)->click();
+        s.inputs.setBox(Box::TransitSummer, true);
+        window->execDialog = [&](QDialog& d) {
+            typeName(static_cast<TForm4&>(d), "Dvorak", "Eva");
+            return int(QDialog::Rejected);
+        };
+        window->saveChartCommand(true);
+        QCOMPARE(window->edit(InputField::NatalDate)->text(), QStringLiteral("24.4.1966"));
+        QVERIFY(!s.inputs.box(Box::Transits));
+        {
+            Cursor people(s.db, "jmena", true);
+            QCOMPARE(people.recordCount(), 2);
+            people.selectIndex("prijmeni");
+            people.first();
+            QCOMPARE(QString::fromStdString(people.asText("prijmeni")), QStringLiteral("Dvorak"));
+            QCOMPARE(QString::fromStdString(people.asText("datum")), QStringLiteral("15.7.1985"));
+            QCOMPARE(QString::fromStdString(people.asText("delka")), QStringLiteral("16E36"));
+            QVERIFY(people.asBoolean("letni_cas"));
+            people.next();
+            QCOMPARE(QString::fromStdString(people.asText("jmeno")), QStringLiteral("Jan"));
+            QCOMPARE(QString::fromStdString(people.asText("cas")), QStringLiteral("9:03"));
+            QVERIFY(!people.asBoolean("letni_cas"));
+        }
+
+        // Eva as the second chart: the transit inputs, "&Tranzity" ticked and computed.
+        s.inputs.setText(InputField::TransitDate, "1.1.2000");
+        window->execDialog = [&](QDialog& d) {
+            auto& names = static_cast<TForm4&>(d);
+            names.searchRadio(1)->click();
+            QTest::keyClicks(names.searchEdit(), "dvo");
+            names.takePerson(true);
+            return int(QDialog::Accepted);
+        };
+        window->command(Command::Names)->click();
+        QCOMPARE(window->edit(InputField::TransitDate)->text(), QStringLiteral("15.7.1985"));
+        QCOMPARE(window->edit(InputField::TransitTime)->text(), QStringLiteral("14:30"));
+        QVERIFY(window->box(Box::Transits)->isChecked());
+        QVERIFY(window->box(Box::TransitSummer)->isChecked());
+        QVERIFY(s.state.transitMode);
+        QVERIFY(s.transitMoment.has_value());
+
+        // Brno's coordinates for the natal chart.
+        std::string lon, lat;
+        bool transitButton = false;
+        window->execDialog = [&](QDialog& d) {
+            auto& towns = static_cast<TForm5&>(d);
+            transitButton = towns.button(TForm5::Button::TakeTransit)->isEnabled();
+            QTest::keyClicks(towns.searchEdit(), "brno");
+            lon = towns.towns().asText("DELKA");
+            lat = towns.towns().asText("SIRKA");
+            towns.takeTown(false);
+            return int(QDialog::Accepted);
+        };
+        window->command(Command::Towns)->click();
+        QVERIFY(transitButton);
+        QVERIFY(!lon.empty());
+        QCOMPARE(window->edit(InputField::NatalLon)->text(), QString::fromStdString(lon));
+        QCOMPARE(window->edit(InputField::NatalLat)->text(), QString::fromStdString(lat));
+        QCOMPARE(QString::fromStdString(s.state.natalLonText), QString::fromStdString(lon));
     }
 
     void mailboxSetsAnHour() {

@@ -1,0 +1,13 @@
+// horalun-cli names and towns: listing and searching the persons and the towns, and the export
+// and import of the names table through "jmena_export.txt" and "jmena_export1.txt".
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace horalun::cli {
+
+int run_names(std::vector<std::string> args);
+int run_towns(std::vector<std::string> args);
+
+}  // namespace horalun::cli

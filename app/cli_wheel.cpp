@@ -1,0 +1,28 @@
+#include "app/cli_wheel.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <iostream>
+
+namespace horalun::cli {
+
+int run_wheel(std::vector<std::string> args) {
+    std::error_code ec;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    const std::string program = (self.parent_path() / "horalun-wheel").string();
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(program.c_str()));
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    std::cout.flush();
+    std::fflush(stdout);
+    execv(program.c_str(), argv.data());
+    std::cerr << "Program " << program << " nelze spustit: " << std::strerror(errno) << '\n';
+    return 1;
+}
+
+}  // namespace horalun::cli

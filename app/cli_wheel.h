@@ -1,0 +1,13 @@
+// horalun-cli wheel: the chart wheel as a picture, drawn by the horalun-wheel program (Qt)
+// beside horalun-cli, so that the other subcommands start without Qt's libraries.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace horalun::cli {
+
+// Replaces this process with horalun-wheel and the same arguments; returns 1 when it cannot.
+int run_wheel(std::vector<std::string> args);
+
+}  // namespace horalun::cli

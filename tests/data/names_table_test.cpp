@@ -1,0 +1,359 @@
+#include "data/names_table.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "data/names_export.h"
+#include "data/table_layouts.h"
+#include "data/table_store.h"
+#include "data/text_file.h"
+#include "data/utf8.h"
+
+namespace horalun {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string read_bytes(const fs::path& p) {
+    std::ifstream f(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
+}
+
+void write_bytes(const fs::path& p, const std::string& bytes) {
+    std::ofstream(p, std::ios::binary) << bytes;
+}
+
+NameRecord person(std::string name, std::string surname, std::string note = "") {
+    return {
+        {name, surname, "24.4.1966", "9:03", "14E25", "50N05", "Praha", "jan@example.cz", "True"},
+        note};
+}
+
+// A folder with a data file holding an empty jmena table; the export files go beside it.
+class NamesTable : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() /
+              ("horalun_names_" + std::to_string(::getpid()) + "_" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        db = make_database("data.tdb");
+    }
+    void TearDown() override {
+        db.reset();
+        fs::remove_all(dir);
+    }
+    std::shared_ptr<Database> make_database(const std::string& name) {
+        const fs::path path = dir / name;
+        sqlite3* raw = nullptr;
+        EXPECT_EQ(sqlite3_open(path.c_str(), &raw), SQLITE_OK);
+        register_czech_collation(raw);
+        for (const auto& sql : create_table_sql(*find_table_layout("jmena")))
+            EXPECT_EQ(sqlite3_exec(raw, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(raw);
+        return Database::open(path.string());
+    }
+    static void add(Database& into, const NameRecord& r) {
+        Cursor c(std::shared_ptr<Database>(std::shared_ptr<Database>(), &into), "jmena");
+        c.insert();
+        for (size_t i = 0; i < kNameFields.size(); ++i) c.setText(kNameFields[i], r.fields[i]);
+        c.setText("poznamka", r.note);
+        c.post();
+    }
+    static std::vector<NameRecord> records(Database& of) {
+        Cursor c(std::shared_ptr<Database>(std::shared_ptr<Database>(), &of), "jmena", true);
+        std::vector<NameRecord> all;
+        for (c.first(); !c.isEmpty() && !c.eof(); c.next()) all.push_back(read_name_record(c));
+        return all;
+    }
+    std::string folder() const { return dir.string(); }
+    std::string lines_file() const { return read_bytes(dir / kNamesExportFile); }
+    std::string notes_file() const { return read_bytes(dir / kNotesExportFile); }
+
+    fs::path dir;
+    std::shared_ptr<Database> db;
+};
+
+TEST_F(NamesTable, NotesRoundTripWithTheirLineBreaks) {
+    const std::vector<NameRecord> people = {
+        person("Jan", "Novák", "první\ndruhý\ntřetí"), person("Eva", "Malá", "nahoře\n\ndole"),
+        person("Petr", "Prázdný", ""), person("Ota", "Konec", "řádek\n")};
+    for (const auto& p : people) add(*db, p);
+    const ExportResult out = export_all_names(*db, folder());
+    ASSERT_TRUE(out.ok) << out.message;
+    EXPECT_EQ(out.records, 4);
+    EXPECT_EQ(out.message, kNamesExportedMessage);
+    EXPECT_EQ(windows1250_to_utf8(notes_file()),
+              "/*p*první\r\ndruhý\r\ntřetí*p*/\r\n/*p*nahoře\r\n\r\ndole*p*/\r\n/*p**p*/\r\n"
+              "/*p*řádek\r\n*p*/\r\n");
+
+    auto fresh = make_database("fresh.tdb");
+    const ImportResult in = import_names(*fresh, folder());
+    ASSERT_TRUE(in.ok) << in.message;
+    EXPECT_EQ(in.message, "Importováno záznamů: 4, přeskočeno shodných: 0");
+    EXPECT_EQ(records(*fresh), people);
+    // A completed import empties both files.
+    EXPECT_EQ(lines_file(), "");
+    EXPECT_EQ(notes_file(), "");
+    EXPECT_FALSE(names_export_has_lines(folder()));
+}
+
+TEST_F(NamesTable, FieldLineIsWindows1250WithCrLf) {
+    add(*db, person("Jan", "Novák"));
+    ASSERT_TRUE(export_all_names(*db, folder()).ok);
+    EXPECT_EQ(
+        lines_file(),
+        utf8_to_windows1250("Jan|Novák|24.4.1966|9:03|14E25|50N05|Praha|jan@example.cz|True|\r\n"));
+}
+
+TEST_F(NamesTable, ImportIntoTheSourceTableSkipsEqualRecords) {
+    add(*db, person("Jan", "Novák", "a\nb"));
+    add(*db, person("Eva", "Malá"));
+    ASSERT_TRUE(export_all_names(*db, folder()).ok);
+    // A third person only in the files, and one differing from a present one only in its note.
+    ASSERT_TRUE(export_name_row(person("Ota", "Nový"), folder()).ok);
+    ASSERT_TRUE(export_name_row(person("Eva", "Malá", "jiná"), folder()).ok);
+    const ImportResult in = import_names(*db, folder());
+    ASSERT_TRUE(in.ok) << in.message;
+    EXPECT_EQ(in.added, 2);
+    EXPECT_EQ(in.skipped, 2);
+    EXPECT_EQ(in.message, "Importováno záznamů: 2, přeskočeno shodných: 2");
+    EXPECT_EQ(records(*db).size(), 4u);
+}
+
+TEST_F(NamesTable, EqualityUsesTheStoredForms) {
+    add(*db, person("Jan", "Novák"));
+    write_bytes(dir / kNamesExportFile,
+                utf8_to_windows1250("Jan|Novák|24.04.1966|9:03|14E25|50N05|Praha|jan@example.cz|"
+                                    "tr|\r\nJan|Novák|  |9:03|14E25|50N05|Praha||f|\r\n"));
+    write_bytes(dir / kNotesExportFile, "/*p**p*/\r\n/*p**p*/\r\n");
+    const ImportResult in = import_names(*db, folder());
+    ASSERT_TRUE(in.ok) << in.message;
+    EXPECT_EQ(in.skipped, 1);
+    ASSERT_EQ(in.added, 1);
+    const NameRecord added = records(*db)[1];
+    EXPECT_EQ(added.fields[2], "");
+    EXPECT_EQ(added.fields[8], "False");
+}
+
+TEST_F(NamesTable, RowExportAppendsToBothFiles) {
+    add(*db, person("Jan", "Novák", "x"));
+    ASSERT_TRUE(export_all_names(*db, folder()).ok);
+    const ExportResult row = export_name_row(person("Eva", "Malá", "y\nz"), folder());
+    ASSERT_TRUE(row.ok);
+    EXPECT_EQ(row.message, kNameRowExportedMessage);
+    EXPECT_EQ(windows1250_to_utf8(notes_file()), "/*p*x*p*/\r\n/*p*y\r\nz*p*/\r\n");
+    const std::string lines = lines_file();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), '\n'), 2);
+}
+
+// A "|" inside a field, or a line cut short, stops the import at that line; the records before
+// it stay and both files keep their content.
+TEST_F(NamesTable, LineWithOtherThanNineFieldsIsReportedByNumber) {
+    struct Case {
+        const char* secondLine;
+        const char* count;
+    };
+    for (const Case& c : {Case{"Eva|Malá|1.1.1970|10:00|14E25|50N05|Brno|a|b@c.cz|False|", "10"},
+                          Case{"Eva|Malá|1.1.1970|10:00|14E25|", "5"}, Case{"", "0"}}) {
+        SCOPED_TRACE(c.secondLine);
+        auto target = make_database(std::string("bad") + c.count + ".tdb");
+        const std::string lines = "Jan|Novák|24.4.1966|9:03|14E25|50N05|Praha||True|\r\n" +
+                                  std::string(c.secondLine) +
+                                  "\r\nOta|Nový|2.2.1980|8:00|14E25|50N05|Praha||False|\r\n";
+        const std::string notes = "/*p*a*p*/\r\n/*p*b*p*/\r\n/*p*c*p*/\r\n";
+        write_bytes(dir / kNamesExportFile, lines);
+        write_bytes(dir / kNotesExportFile, notes);
+        const ImportResult in = import_names(*target, folder());
+        EXPECT_FALSE(in.ok);
+        EXPECT_EQ(in.added, 1);
+        EXPECT_NE(in.message.find("Řádek 2 souboru \"jmena_export.txt\" má " +
+                                  std::string(c.count) + " polí"),
+                  std::string::npos)
+            << in.message;
+        ASSERT_EQ(records(*target).size(), 1u);
+        EXPECT_EQ(records(*target)[0].note, "a");
+        EXPECT_EQ(lines_file(), lines);
+        EXPECT_EQ(notes_file(), notes);
+    }
+}
+
+TEST_F(NamesTable, StoreConversionErrorStopsAtItsLine) {
+    write_bytes(dir / kNamesExportFile,
+                "Jan|Novak|24.4.1966|9:03|14E25|50N05|Praha||True|\r\n"
+                "Eva|Mala|31.2.1970|10:00|14E25|50N05|Brno||False|\r\n");
+    write_bytes(dir / kNotesExportFile, "/*p**p*/\r\n/*p**p*/\r\n");
+    const ImportResult in = import_names(*db, folder());
+    EXPECT_FALSE(in.ok);
+    EXPECT_EQ(in.added, 1);
+    EXPECT_EQ(in.message.rfind("Řádek 2 souboru \"jmena_export.txt\": ", 0), 0u) << in.message;
+    EXPECT_EQ(records(*db).size(), 1u);
+    EXPECT_TRUE(names_export_has_lines(folder()));
+}
+
+TEST_F(NamesTable, ChangedDateSeparatorStopsBeforeAnyRecord) {
+    add(*db, person("Jan", "Novák"));
+    ASSERT_TRUE(export_all_names(*db, folder()).ok);
+    auto target = make_database("other.tdb");
+    target->set_format({'/', '.'});
+    const ImportResult in = import_names(*target, folder());
+    EXPECT_FALSE(in.ok);
+    EXPECT_EQ(in.message, kImportSeparatorMessage);
+    EXPECT_EQ(in.added, 0);
+    EXPECT_TRUE(records(*target).empty());
+    EXPECT_TRUE(names_export_has_lines(folder()));
+}
+
+TEST_F(NamesTable, FailedWriteIsReportedInsteadOfSuccess) {
+    add(*db, person("Jan", "Novák"));
+    const fs::path missing = dir / "missing";
+    const ExportResult all = export_all_names(*db, missing.string());
+    EXPECT_FALSE(all.ok);
+    EXPECT_NE(all.message, kNamesExportedMessage);
+    EXPECT_NE(all.message.find("jmena_export.txt"), std::string::npos);
+    EXPECT_FALSE(export_name_row(person("Eva", "Malá"), missing.string()).ok);
+    Cursor names(db, "jmena");
+    EXPECT_FALSE(export_names(names, missing.string()));
+}
+
+TEST_F(NamesTable, EmptyTableExportsEmptyFilesAndSearchFindsNothing) {
+    const ExportResult out = export_all_names(*db, folder());
+    EXPECT_TRUE(out.ok);
+    EXPECT_EQ(out.records, 0);
+    EXPECT_EQ(lines_file(), "");
+    EXPECT_FALSE(names_export_has_lines(folder()));
+    Cursor names(db, "jmena", true);
+    EXPECT_FALSE(find_name_nearest(names, "prijmeni", "nov"));
+    EXPECT_FALSE(find_person(*db, "Novák Jan"));
+    EXPECT_TRUE(find_unencodable(*db).empty());
+}
+
+TEST_F(NamesTable, UnencodableTextsAreNamedAndExportedAsTheNearest) {
+    add(*db, person("Jan", "Novák"));
+    add(*db, person("José", "Muñoz", "Straße “ok” – ș ☺"));
+    add(*db, person("Ærø", "Şahin"));
+    const auto found = find_unencodable(*db);
+    ASSERT_EQ(found.size(), 2u);
+    EXPECT_EQ(found[0].row, 1);
+    EXPECT_EQ(found[0].description, "Muñoz José");
+    EXPECT_EQ(found[0].fields, (std::vector<std::string>{"prijmeni", "poznamka"}));
+    EXPECT_EQ(found[1].description, "Şahin Ærø");
+    EXPECT_EQ(found[1].fields, (std::vector<std::string>{"jmeno"}));
+
+    EXPECT_EQ(nearest_windows1250("Muñoz"), "Munoz");
+    EXPECT_EQ(nearest_windows1250("Straße “ok” – ș ☺"), "Straße “ok” – s ?");
+    EXPECT_EQ(nearest_windows1250("Ærø ‐ ½"), "AEro - 1/2");
+    EXPECT_EQ(nearest_windows1250("ěščřžýáíéúůďťň"), "ěščřžýáíéúůďťň");
+
+    ASSERT_TRUE(export_all_names(*db, folder()).ok);
+    auto fresh = make_database("fresh.tdb");
+    ASSERT_TRUE(import_names(*fresh, folder()).ok);
+    const auto back = records(*fresh);
+    ASSERT_EQ(back.size(), 3u);
+    EXPECT_EQ(back[1].fields[1], "Munoz");
+    EXPECT_EQ(back[1].note, "Straße “ok” – s ?");
+    EXPECT_EQ(back[2].fields[0], "AEro");
+}
+
+TEST_F(NamesTable, ExportFollowsTheIndexOrder) {
+    add(*db, person("Jan", "Žák"));
+    add(*db, person("Eva", "čermáková"));
+    add(*db, person("Ota", "Cibulka"));
+    ASSERT_TRUE(export_all_names(*db, folder(), "prijmeni").ok);
+    const std::string text = windows1250_to_utf8(lines_file());
+    EXPECT_LT(text.find("Cibulka"), text.find("čermáková"));
+    EXPECT_LT(text.find("čermáková"), text.find("Žák"));
+}
+
+TEST_F(NamesTable, NearestSearchIgnoresCaseInCzechOrder) {
+    for (const char* surname : {"Adam", "Čapek", "Chalupa", "Hora", "Novák", "Řezník", "Šimek"})
+        add(*db, person("X", surname));
+    Cursor names(db, "jmena", true);
+    const struct {
+        const char* text;
+        const char* found;
+    } cases[] = {{"nov", "Novák"}, {"NOV", "Novák"}, {"č", "Čapek"}, {"ch", "Chalupa"},
+                 {"i", "Novák"},   {"ř", "Řezník"},  {"s", "Šimek"}, {"", "Adam"}};
+    for (const auto& c : cases) {
+        ASSERT_TRUE(find_name_nearest(names, "prijmeni", c.text));
+        EXPECT_EQ(names.asText("prijmeni"), c.found) << c.text;
+    }
+}
+
+TEST_F(NamesTable, PersonHandoverAndLookup) {
+    add(*db, person("Jan", "Novák"));
+    NameRecord eva = person("Eva", "Nováková");
+    eva.fields[8] = "False";
+    eva.fields[4] = "016E36x12345";
+    eva.fields[2] = "1.2.1970";
+    add(*db, eva);
+    add(*db, person("Adam", "Novák"));
+
+    const auto found = find_person(*db, "  nováková   EVA ");
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->dateText, "1.2.1970");
+    EXPECT_EQ(found->timeText, "9:03");
+    EXPECT_EQ(found->lonText, "016E36x123");
+    EXPECT_EQ(found->latText, "50N05");
+    EXPECT_FALSE(found->summer);
+    EXPECT_TRUE(find_person(*db, "Novák Jan")->summer);
+    EXPECT_FALSE(find_person(*db, "Novák Petr"));
+    EXPECT_FALSE(find_person(*db, "Nikdo"));
+    EXPECT_TRUE(find_person(*db, "NOVÁK"));
+}
+
+// A few hundred persons with multi-line notes and every Czech letter survive export and import
+// field by field.
+TEST_F(NamesTable, GeneratedPersonsRoundTrip) {
+    const std::string letters = "ěščřžýáíéúůďťňĚŠČŘŽÝÁÍÉÚŮĎŤŇ";
+    std::vector<std::string> chars;
+    for (size_t pos = 0; pos < letters.size();) {
+        const size_t start = pos;
+        utf8::decode(letters, pos);
+        chars.push_back(letters.substr(start, pos - start));
+    }
+    std::vector<NameRecord> people;
+    for (int i = 0; i < 300; ++i) {
+        const std::string& a = chars[size_t(i) % chars.size()];
+        const std::string& b = chars[size_t(i * 7 + 3) % chars.size()];
+        NameRecord r;
+        r.fields = {
+            a + "jméno" + std::to_string(i),
+            "Příjmení" + b + std::to_string(i),
+            std::to_string(i % 28 + 1) + "." + std::to_string(i % 12 + 1) + "." +
+                std::to_string(1900 + i),
+            std::to_string(i % 24) + ":" + (i % 60 < 10 ? "0" : "") + std::to_string(i % 60),
+            std::to_string(i % 180) + (i % 2 ? "E" : "W") + "05",
+            std::to_string(i % 90) + (i % 3 ? "N" : "S") + "30",
+            "Město " + a + b,
+            i % 5 ? "osoba" + std::to_string(i) + "@example.cz" : "",
+            i % 2 ? "True" : "False"};
+        for (int line = 0; line < i % 4; ++line)
+            r.note += (line ? "\n" : "") + letters + " " + std::to_string(line) +
+                      (i % 7 == 0 ? "\n" : "");
+        people.push_back(r);
+        add(*db, r);
+    }
+    ASSERT_TRUE(export_all_names(*db, folder()).ok);
+    auto fresh = make_database("fresh.tdb");
+    const ImportResult in = import_names(*fresh, folder());
+    ASSERT_TRUE(in.ok) << in.message;
+    EXPECT_EQ(in.added, 300);
+    const auto back = records(*fresh);
+    ASSERT_EQ(back.size(), people.size());
+    for (size_t i = 0; i < people.size(); ++i) {
+        for (size_t f = 0; f < kNameFields.size(); ++f)
+            EXPECT_EQ(back[i].fields[f], people[i].fields[f]) << i << " " << kNameFields[f];
+        EXPECT_EQ(back[i].note, people[i].note) << i;
+    }
+}
+
+}  // namespace
+}  // namespace horalun

@@ -1,0 +1,71 @@
+// TForm5, the towns database: Czech municipalities with their coordinates, searched
+// incrementally by any column, handed to the main window (natal or second chart) or to the
+// current person of the names window.
+#pragma once
+
+#include <QDialog>
+#include <array>
+#include <functional>
+#include <map>
+#include <string>
+
+#include "data/table_store.h"
+#include "ui/cursor_grid.h"
+
+class QLineEdit;
+class QPushButton;
+
+namespace horalun {
+
+class ChartSession;
+
+class TForm5 : public QDialog {
+    Q_OBJECT
+  public:
+    enum class Button {
+        Take,         // "Vložit &data"
+        TakeTransit,  // "Vložit do &tranzitů"
+        Lock,         // "Odemknout pro změnu" / "Uzamknout pro změnu"
+        Cancel,       // "&Zrušení"
+    };
+    static constexpr int kButtonCount = int(Button::Cancel) + 1;
+
+    // Opens a read-only cursor on obce of the session's file (TableError when it is missing).
+    // With session.window.townsForNames set the town can only be taken for a person.
+    explicit TForm5(ChartSession& session, QWidget* parent = nullptr);
+    ~TForm5() override;
+
+    QPushButton* button(Button b) const { return buttons_[size_t(b)]; }
+    QLineEdit* searchEdit() const { return search_; }
+    // The field edits by field name (OBEC, OKRES, KRAJ, PSC, DELKA, SIRKA).
+    QLineEdit* fieldEdit(const std::string& field) const { return edits_.at(field); }
+    CursorGrid& grid() const { return *grid_; }
+    Cursor& towns() { return towns_; }
+    const std::string& searchField() const { return searchField_; }
+
+    // "Vložit &data" (false) and "Vložit do &tranzitů" (true).
+    void takeTown(bool transit);
+    void toggleLock();
+
+    // Messages and questions: the session's prompter unless replaced (the tests answer here).
+    Prompter* prompter = nullptr;
+
+  public slots:
+    void reject() override;
+
+  private:
+    void search(const QString& text);
+    void titleClicked(int column);
+    bool hasRecords() const;
+    bool guarded(const std::function<void()>& work);
+
+    ChartSession& session_;
+    Cursor towns_;
+    CursorGrid* grid_ = nullptr;
+    QLineEdit* search_ = nullptr;
+    std::map<std::string, QLineEdit*> edits_;
+    std::array<QPushButton*, kButtonCount> buttons_{};
+    std::string searchField_ = "obec";
+};
+
+}  // namespace horalun
