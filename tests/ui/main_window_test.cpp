@@ -327,6 +327,20 @@ class MainWindowTest : public QObject {
         QVERIFY(QFile::exists(folder->filePath("jmena_export.txt")));
         QVERIFY(QFile::exists(folder->filePath("jmena_export1.txt")));
         QVERIFY(prompter->messages.empty());
+
+        // Files holding persons survive the exit of a program whose table is empty (a fresh
+        // data.tdb they are to be imported into).
+        const QByteArray person = "Jan|Novak|24.4.1966|9:03|14E25|50N05|Praha||False|\r\n";
+        for (const char* name : {"jmena_export.txt", "jmena_export1.txt"}) {
+            QFile f(folder->filePath(name));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray(name).contains('1') ? "/*p**p*/\r\n" : person);
+        }
+        auto again = quiet_main_window(*folder, prompter.get());
+        again->close();
+        QFile lines(folder->filePath("jmena_export.txt"));
+        QVERIFY(lines.open(QIODevice::ReadOnly));
+        QCOMPARE(lines.readAll(), person);
     }
 
     // "+" and "-" stay within 1..13 and write the record at once; at a bound nothing is
