@@ -198,4 +198,31 @@ TEST_P(CliGolden, OutputIsAsPinned) {
 INSTANTIATE_TEST_SUITE_P(Calls, CliGolden, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The wheel command writes pictures (pinned by the wheel's own tests): here the whole process,
+// its file formats and its refusals.
+TEST(CliWheel, WritesPngAndSvgAndRefusesBadRequests) {
+    const fs::path dir =
+        fs::temp_directory_path() / ("horalun_wheel_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    fs::copy_file(HORALUN_GENERATED_DATA, dir / "data.tdb");
+    const auto run = [&](std::vector<std::string> args) {
+        args.insert(args.begin(), "wheel");
+        const int status = std::system(command_line(args, dir).c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    };
+    EXPECT_EQ(run({"--transit", "11.12.2026", "14:00", "14E25", "50N05", "--out", "kolo.png",
+                   "--size", "500"}),
+              0);
+    EXPECT_EQ(read_bytes(dir / "kolo.png").substr(1, 3), "PNG");
+    EXPECT_EQ(run({"--fortune", "--out", "kolo.svg"}), 0);
+    EXPECT_NE(read_bytes(dir / "kolo.svg").find("<svg"), std::string::npos);
+    EXPECT_EQ(run({"--out", "kolo.bmp"}), 2);
+    EXPECT_EQ(run({"--out", "maly.png", "--size", "100"}), 2);
+    EXPECT_FALSE(fs::exists(dir / "maly.png"));
+    EXPECT_EQ(run({"--date", "31.2.1966", "--out", "spatny.png"}), 2);
+    EXPECT_FALSE(fs::exists(dir / "spatny.png"));
+    fs::remove_all(dir);
+}
+
 }  // namespace
