@@ -26,20 +26,12 @@ int run_chart(std::vector<std::string> args) {
     if (const int status = take_chart_arguments(args, common, options, kUsage); status >= 0)
         return status;
 
-    AnsweringPrompter prompter(options.answer);
-    const auto db = Database::open(common.dataPath);
-    // The calculation only reads the file: one read lock serves all its queries.
-    ReadSnapshot snapshot(*db);
-    ChartSession session(db, prompter, common.folder());
-    apply_chart_options(options, session);
-
+    // The calculation only reads the file.
+    CommandSession command(common, options, true);
+    ChartSession& session = command.session;
     const CalculationResult result = calculate_chart(session);
     if (!result.ok()) return calculation_exit_status(result);
-
-    for (const std::string& file : session.unwrittenFiles) {
-        std::cerr << "Soubor " << file << " nelze zapsat.\n";
-        return 1;
-    }
+    if (!calculation_files_written(session)) return 1;
 
     if (common.json) {
         std::cout << chart_json(session).dump(2) << '\n';

@@ -59,11 +59,8 @@ int run_midpoints(std::vector<std::string> args) {
     }
     if (!view) return usage_error("Zvolte sun (Slunce) nebo moon (Měsíc).");
 
-    AnsweringPrompter prompter(options.answer);
-    const auto db = Database::open(common.dataPath);
-    ReadSnapshot snapshot(*db);
-    ChartSession session(db, prompter, common.folder());
-    apply_chart_options(options, session);
+    CommandSession command(common, options, true);
+    ChartSession& session = command.session;
     ChartState& st = session.state;
     MainInputs& in = session.inputs;
 

@@ -165,4 +165,21 @@ int calculation_exit_status(const CalculationResult& result) {
                : 1;
 }
 
+CommandSession::CommandSession(const CommonOptions& common, const ChartOptions& options,
+                               bool readOnly)
+    : prompter(options.answer),
+      db(Database::open(common.dataPath)),
+      snapshot(readOnly ? std::make_unique<ReadSnapshot>(*db) : nullptr),
+      session(db, prompter, common.folder()) {
+    apply_chart_options(options, session);
+}
+
+bool calculation_files_written(const ChartSession& session) {
+    for (const std::string& file : session.unwrittenFiles) {
+        std::cerr << "Soubor " << file << " nelze zapsat.\n";
+        return false;
+    }
+    return true;
+}
+
 }  // namespace horalun::cli

@@ -4,6 +4,7 @@
 
 #include <iostream>
 #include <map>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -71,5 +72,19 @@ class AnsweringPrompter : public Prompter {
   private:
     bool answer_;
 };
+
+// What a calculating subcommand works on: the data file, the prompter answering from the
+// options, and a chart session with the options applied. With `readOnly` one read lock serves
+// every query of the command (nothing may then write the file).
+struct CommandSession {
+    CommandSession(const CommonOptions& common, const ChartOptions& options, bool readOnly);
+    AnsweringPrompter prompter;
+    std::shared_ptr<Database> db;
+    std::unique_ptr<ReadSnapshot> snapshot;
+    ChartSession session;
+};
+
+// Reports the first text file the last calculation could not write; false then.
+bool calculation_files_written(const ChartSession& session);
 
 }  // namespace horalun::cli

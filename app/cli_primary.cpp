@@ -124,10 +124,8 @@ int run_primary(std::vector<std::string> args) {
         return refuse("Volba --auto-years patří k volbě --auto.");
     }
 
-    AnsweringPrompter prompter(chart.answer);
-    const auto db = Database::open(common.dataPath);
-    ChartSession session(db, prompter, common.folder());
-    apply_chart_options(chart, session);
+    CommandSession command(common, chart, false);  // the run writes direkce
+    ChartSession& session = command.session;
     const CalculationResult natal = calculate_chart(session);
     if (!natal.ok()) return calculation_exit_status(natal);
 
@@ -143,7 +141,7 @@ int run_primary(std::vector<std::string> args) {
     if (common.json) {
         nlohmann::ordered_json out;
         out["rows"] = nlohmann::ordered_json::array();
-        Cursor c(db, kDirectionTable, true);
+        Cursor c(command.db, kDirectionTable, true);
         c.selectIndex("roky");
         for (c.first(); !c.isEmpty() && !c.eof(); c.next()) {
             nlohmann::ordered_json row;
@@ -161,7 +159,7 @@ int run_primary(std::vector<std::string> args) {
         std::cout << out.dump(2) << '\n';
         return 0;
     }
-    for (const std::string& line : direction_export_lines(db)) std::cout << line << '\n';
+    for (const std::string& line : direction_export_lines(command.db)) std::cout << line << '\n';
     std::cout << "Datum: " << date << "\nČas: " << time << "\nRok: " << run.yearValue << '\n';
     return 0;
 }

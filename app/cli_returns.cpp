@@ -70,10 +70,7 @@ int parse(std::vector<std::string>& args, CommonOptions& common, Parsed& p,
 
 int print_result(ChartSession& session, const PredictRun& run, const CommonOptions& common) {
     if (!run.ok) return run.validated ? calculation_exit_status(run.calculation) : 2;
-    for (const std::string& file : session.unwrittenFiles) {
-        std::cerr << "Soubor " << file << " nelze zapsat.\n";
-        return 1;
-    }
+    if (!calculation_files_written(session)) return 1;
     if (common.json) {
         nlohmann::ordered_json out;
         out["date"] = run.dateText;
@@ -104,10 +101,8 @@ int run_return(std::vector<std::string> args) {
     ReturnRequest request;
     request.kind = p.positional[0] == "solar" ? ReturnKind::Solar : ReturnKind::Lunar;
 
-    AnsweringPrompter prompter(p.chart.answer);
-    const auto db = Database::open(common.dataPath);
-    ChartSession session(db, prompter, common.folder());
-    apply_chart_options(p.chart, session);
+    CommandSession command(common, p.chart, false);
+    ChartSession& session = command.session;
 
     // The year is valid when the table holds its 1 January; the month when it is 1 to 12.
     const auto year = number(p.values["--year"]);
@@ -145,10 +140,8 @@ int run_secondary(std::vector<std::string> args) {
         std::cerr << "Počet let je číslo od 0 do 999.\n" << kSecondaryUsage;
         return 2;
     }
-    AnsweringPrompter prompter(p.chart.answer);
-    const auto db = Database::open(common.dataPath);
-    ChartSession session(db, prompter, common.folder());
-    apply_chart_options(p.chart, session);
+    CommandSession command(common, p.chart, false);
+    ChartSession& session = command.session;
     const CalculationResult natal = calculate_chart(session);
     if (!natal.ok()) return calculation_exit_status(natal);
     const PredictRun run = horalun::run_secondary(session, *years);

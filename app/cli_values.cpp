@@ -33,20 +33,14 @@ int run_values(std::vector<std::string> args) {
     if (const int status = take_chart_arguments(args, common, options, kUsage); status >= 0)
         return status;
 
-    AnsweringPrompter prompter(options.answer);
-    const auto db = Database::open(common.dataPath);
-    ReadSnapshot snapshot(*db);
-    ChartSession session(db, prompter, common.folder());
-    apply_chart_options(options, session);
+    CommandSession command(common, options, true);
+    ChartSession& session = command.session;
     // The chart as the main window shows it, then the command on it.
     const CalculationResult chart = calculate_chart(session);
     if (!chart.ok()) return calculation_exit_status(chart);
     const ValuesReport report = run_point_values(session);
     if (!report.ok) return 2;
-    for (const std::string& file : session.unwrittenFiles) {
-        std::cerr << "Soubor " << file << " nelze zapsat.\n";
-        return 1;
-    }
+    if (!calculation_files_written(session)) return 1;
 
     if (common.json) {
         nlohmann::ordered_json out;

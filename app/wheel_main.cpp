@@ -115,9 +115,8 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     try {
-        cli::AnsweringPrompter prompter(options.answer);
-        ChartSession session(Database::open(common.dataPath), prompter, common.folder());
-        cli::apply_chart_options(options, session);
+        cli::CommandSession command(common, options, true);
+        ChartSession& session = command.session;
         const CalculationResult result = calculate_chart(session);
         if (!result.ok()) return cli::calculation_exit_status(result);
         session.window.aspectFilter = wheel.filter;
