@@ -44,8 +44,13 @@ OptionTaken take_chart_option(const std::vector<std::string>& args, size_t& i, C
     std::string v;
     if (o.texts.count(a)) {
         if (!value(o.texts[a])) return fail("Volba " + a + " vyžaduje hodnotu.");
+        if (!o.person.empty()) return fail("Volbu " + a + " nelze spojit s volbou --person.");
+        o.natalGiven = true;
     } else if (a == "--person") {
-        if (!value(o.person)) return fail("Volba --person vyžaduje \"PŘÍJMENÍ JMÉNO\".");
+        if (!value(o.person) || o.person.find_first_not_of(' ') == std::string::npos)
+            return fail("Volba --person vyžaduje \"PŘÍJMENÍ JMÉNO\".");
+        if (o.natalGiven)
+            return fail("Volbu --person nelze spojit s volbami --date, --time, --lon, --lat.");
     } else if (a == "--placidus") {
         o.placidus = true;
     } else if (a == "--summer") {

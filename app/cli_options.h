@@ -31,6 +31,7 @@ struct ChartOptions {
     std::vector<std::string> transit;  // date, time, longitude, latitude
     std::vector<Box> angles;
     std::string person;  // "SURNAME NAME": date, time, place and summer time from the names table
+    bool natalGiven = false;  // --date, --time, --lon or --lat given (they exclude --person)
 };
 
 // Wrong input found only when the options are applied (an unknown person): exit status 2.

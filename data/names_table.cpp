@@ -19,6 +19,21 @@ namespace {
 
 constexpr std::string_view kNoteOpen = "/*p*";
 constexpr std::string_view kNoteClose = "*p*/";
+// A marker inside a note is written with a backslash in it, so that it cannot end the note.
+constexpr std::string_view kEscapedOpen = "/\\*p*";
+constexpr std::string_view kEscapedClose = "*p*\\/";
+
+std::string replaced(std::string text, std::string_view from, std::string_view to) {
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+std::string escape_markers(const std::string& note) {
+    return replaced(replaced(note, kNoteOpen, kEscapedOpen), kNoteClose, kEscapedClose);
+}
+std::string unescape_markers(const std::string& note) {
+    return replaced(replaced(note, kEscapedOpen, kNoteOpen), kEscapedClose, kNoteClose);
+}
 constexpr size_t kCoordinateChars = 10;
 
 std::string file_in(const std::string& folder, const char* name) {
@@ -152,15 +167,15 @@ std::string read_note(const std::vector<std::string>& lines, size_t& at) {
     const size_t open = line.find(kNoteOpen);
     if (open == std::string::npos) {
         const size_t close = line.find(kNoteClose);
-        return close == std::string::npos ? std::string() : line.substr(0, close);
+        return close == std::string::npos ? std::string() : unescape_markers(line.substr(0, close));
     }
     std::string rest = line.substr(open + kNoteOpen.size());
     std::string note;
     for (;;) {
         const size_t close = rest.find(kNoteClose);
-        if (close != std::string::npos) return note + rest.substr(0, close);
+        if (close != std::string::npos) return unescape_markers(note + rest.substr(0, close));
         note += rest;
-        if (at >= lines.size()) return note;  // the closing marker is missing
+        if (at >= lines.size()) return unescape_markers(note);  // the closing marker is missing
         note += '\n';
         rest = lines[at++];
     }
@@ -245,24 +260,29 @@ class ImportWriter {
         const int rc = sqlite3_step(st);
         sqlite3_reset(st);
         sqlite3_clear_bindings(st);
-        if (rc != SQLITE_DONE) {
-            const std::string reason = sqlite3_errmsg(db_.handle());
-            sqlite3_exec(db_.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
-            pending_ = 0;
-            db_.bump_generation();
-            throw TableError("Chyba databáze v tabulce \"jmena\": " + reason);
-        }
+        if (rc != SQLITE_DONE) fail();
         if (++pending_ == kBatch) commit();
     }
     void commit() {
         if (pending_ == 0) return;
+        if (sqlite3_exec(db_.handle(), "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) fail();
+        committed_ += pending_;
         pending_ = 0;
-        run("COMMIT");
         db_.bump_generation();
     }
+    // Records written for good so far.
+    int committed() const { return committed_; }
 
   private:
     static constexpr int kBatch = 500;
+    // The open batch is undone (the connection leaves its transaction) and the error thrown.
+    [[noreturn]] void fail() {
+        const std::string reason = sqlite3_errmsg(db_.handle());
+        sqlite3_exec(db_.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+        pending_ = 0;
+        db_.bump_generation();
+        throw TableError("Chyba databáze v tabulce \"jmena\": " + reason);
+    }
     void run(const char* sql) {
         if (sqlite3_exec(db_.handle(), sql, nullptr, nullptr, nullptr) != SQLITE_OK)
             throw TableError("Chyba databáze v tabulce \"jmena\": " +
@@ -270,6 +290,7 @@ class ImportWriter {
     }
     Database& db_;
     int pending_ = 0;
+    int committed_ = 0;
 };
 
 }  // namespace
@@ -288,7 +309,7 @@ std::string name_line(const NameRecord& r) {
 }
 
 std::string note_block(const NameRecord& r) {
-    return std::string(kNoteOpen) + r.note + std::string(kNoteClose);
+    return std::string(kNoteOpen) + escape_markers(r.note) + std::string(kNoteClose);
 }
 
 std::vector<UnencodableRecord> find_unencodable(Database& db) {
@@ -377,6 +398,17 @@ ImportResult import_names(Database& db, const std::string& folder) {
         return result;
     }
     const std::vector<std::string> noteLines = lines_of(read_text_file(notesPath));
+    // Each line has its note: files that do not pair up would give notes to other persons.
+    const size_t notes = size_t(std::count_if(noteLines.begin(), noteLines.end(), [](auto& l) {
+        return l.find(kNoteOpen) != std::string::npos;
+    }));
+    if (notes != 0 && notes != lines.size()) {
+        result.message = "Soubor \"" + std::string(kNotesExportFile) + "\" má " +
+                         std::to_string(notes) + " poznámek, ale soubor \"" +
+                         std::string(kNamesExportFile) + "\" " + std::to_string(lines.size()) +
+                         " řádků. Import nebyl proveden.";
+        return result;
+    }
 
     Cursor names(borrowed(db), kNamesTable);
     // The records present before the import: an equal one in the files is skipped.
@@ -387,21 +419,21 @@ ImportResult import_names(Database& db, const std::string& folder) {
     for (names.first(); !names.isEmpty() && !names.eof(); names.next())
         present.insert(read_name_record(names));
 
-    // Whole records are written in transactions of up to kBatch records: a stop keeps the
-    // records before it, and a kill loses at most the open batch, never part of a record.
-    ImportWriter writer(db);
+    // Every line is read and converted first; the records before a bad line are then written
+    // in transactions of whole records, so a kill never leaves part of a record.
+    std::vector<NameRecord> records;
+    std::string stop;
     size_t noteAt = 0;
-    for (size_t i = 0; i < lines.size(); ++i) {
+    for (size_t i = 0; i < lines.size() && stop.empty(); ++i) {
         const std::string& line = lines[i];
         const std::string where =
             "Řádek " + std::to_string(i + 1) + " souboru \"" + std::string(kNamesExportFile) + "\"";
         const size_t bars = count_bars(line);
         if (bars != kNameFields.size()) {
-            writer.commit();
-            result.message = where + " má " + std::to_string(bars) +
-                             " polí místo devíti (znak \"|\" v některém poli?). Import byl "
-                             "zastaven, záznamy před tímto řádkem zůstaly.";
-            return result;
+            stop = where + " má " + std::to_string(bars) +
+                   " polí místo devíti (znak \"|\" v některém poli?). Import byl zastaven, "
+                   "záznamy před tímto řádkem zůstaly.";
+            break;
         }
         NameRecord r;
         size_t start = 0;
@@ -414,19 +446,33 @@ ImportResult import_names(Database& db, const std::string& folder) {
         try {
             // Compared in the store's own text forms ("24.04.1966" reads as "24.4.1966").
             if (!canonical(r, db.format())) r = converted(names, r);
-            if (present.count(r)) {
-                ++result.skipped;
-                continue;
-            }
-            writer.add(r);
-            ++result.added;
         } catch (const TableError& e) {
-            writer.commit();
-            result.message = where + ": " + e.what();
-            return result;
+            stop = where + ": " + e.what();
+            break;
         }
+        if (present.count(r)) {
+            ++result.skipped;
+            continue;
+        }
+        records.push_back(std::move(r));
     }
-    writer.commit();
+
+    ImportWriter writer(db);
+    try {
+        for (const NameRecord& r : records) writer.add(r);
+        writer.commit();
+    } catch (const TableError& e) {
+        result.added = writer.committed();
+        result.message = std::string(e.what()) +
+                         "\nImport byl zastaven; uloženo záznamů: " + std::to_string(result.added) +
+                         ".";
+        return result;
+    }
+    result.added = writer.committed();
+    if (!stop.empty()) {
+        result.message = stop;
+        return result;
+    }
     result.ok = true;
     result.message = "Importováno záznamů: " + std::to_string(result.added) +
                      ", přeskočeno shodných: " + std::to_string(result.skipped);

@@ -197,6 +197,20 @@ QVariant CursorModel::headerData(int section, Qt::Orientation orientation, int r
     return QAbstractTableModel::headerData(section, orientation, role);
 }
 
+long long CursorModel::rowIdAt(int row) const {
+    if (row < 0 || row >= count_) return 0;
+    reader_->moveTo(row);
+    return reader_->rowId();
+}
+
+int CursorModel::rowOf(long long rowId) const {
+    for (int row = 0; row < count_; ++row) {
+        reader_->moveTo(row);
+        if (reader_->rowId() == rowId) return row;
+    }
+    return -1;
+}
+
 void CursorModel::sync() {
     const bool inserting = cursor_.state() == Cursor::State::Insert;
     const unsigned long long generation = cursor_.database().generation();
@@ -469,22 +483,43 @@ bool CursorGrid::setField(const std::string& field, const std::string& text) {
 bool CursorGrid::postPending() {
     if (!commitBound()) return false;
     if (!editing()) return true;
+    // A new record nobody typed into is dropped, not stored as an empty person.
+    if (cursor_.state() == Cursor::State::Insert && pendingIsBlank()) {
+        guarded([this] { cursor_.cancel(); });
+        sync();
+        if (changed) changed();
+        return true;
+    }
     if (!guarded([this] { cursor_.post(); })) return false;
     sync();
     if (changed) changed();
     return true;
 }
 
+bool CursorGrid::pendingIsBlank() const {
+    for (const FieldInfo& f : cursor_.fields()) {
+        if (cursor_.isNull(f.name)) continue;
+        if (f.type == FieldType::Boolean ? cursor_.asBoolean(f.name)
+                                         : !cursor_.asText(f.name).empty())
+            return false;
+    }
+    return true;
+}
+
 void CursorGrid::moveToRow(int row) {
     const int current = model_->currentRow();
     if (row == current) return;
-    const bool wasEditing = editing();
+    // The clicked record, by its row id: posting the edited one may reorder the rows.
+    long long target = 0;
+    guarded([&] { target = model_->rowIdAt(row); });
     if (!postPending()) {
         sync();  // back onto the record still being edited
         return;
     }
-    if (wasEditing && row >= model_->recordCount()) row = model_->recordCount() - 1;
-    guarded([&] { cursor_.moveTo(row); });
+    guarded([&] {
+        const int now = target ? model_->rowOf(target) : -1;
+        cursor_.moveTo(now >= 0 ? now : std::min(row, model_->recordCount() - 1));
+    });
     sync();
 }
 

@@ -92,6 +92,9 @@ class CursorModel : public QAbstractTableModel {
     void invalidate();
     // Records in the table as of the last sync (the inserted one not counted).
     int recordCount() const { return count_; }
+    // The row id of a row as last read (0 for none), and the row now holding a row id (-1).
+    long long rowIdAt(int row) const;
+    int rowOf(long long rowId) const;
 
     // Writing a cell: the cursor enters edit state and takes the text. Set by CursorGrid, which
     // shows the store's errors; returns whether the text was taken.
@@ -168,6 +171,8 @@ class CursorGrid : public QObject {
     std::function<void()> changed;                 // after a post, an insert or a delete
 
   private:
+    // Whether the record being inserted holds nothing typed.
+    bool pendingIsBlank() const;
     struct Bound {
         QWidget* widget = nullptr;
         std::string field;

@@ -22,6 +22,7 @@
 #include "data/names_export.h"
 #include "data/settings_record.h"
 #include "data/text_format.h"
+#include "data/utf8.h"
 #include "predict/point_values.h"
 #include "predict/return_command.h"
 #include "ui/arabic_chooser.h"
@@ -979,7 +980,8 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
 
 void TForm1::exportNames() {
     // Text files are written without error reports; an error of the store reading the names
-    // is shown.
+    // is shown. Files an import stopped on are kept for the next try.
+    if (session_->window.keepNamesExportFiles) return;
     guarded([this] {
         Cursor names(session_->db, "jmena", true);
         export_names(names, folder_.toStdString());
@@ -1068,8 +1070,8 @@ void TForm1::townsCommand() {
         in.setText(InputField::TransitLon, st.lonText);
         in.setText(InputField::TransitLat, st.latText);
         win.useAsTransit = false;
-        win.keepComputedButton = false;
         tickTransits();
+        win.keepComputedButton = false;  // after the box's click, which sets it
     }
     syncInputsToWidgets();
     calculate();
@@ -1080,17 +1082,19 @@ void TForm1::saveChartCommand(bool transit) {
     MainInputs& in = session_->inputs;
     MainWindowState& win = session_->window;
     win.useAsNatal = true;
-    const auto cut = [](const std::string& t) { return t.substr(0, 10); };
+    const auto cut = [](const std::string& t) { return std::string(utf8::prefix(t, 10)); };
     st.dateText = in.text(transit ? InputField::TransitDate : InputField::NatalDate);
     st.timeText = in.text(transit ? InputField::TransitTime : InputField::NatalTime);
     st.lonText = cut(in.text(transit ? InputField::TransitLon : InputField::NatalLon));
     st.latText = cut(in.text(transit ? InputField::TransitLat : InputField::NatalLat));
     win.natalDstHandover = !transit && in.box(Box::NatalSummer);
     win.transitDstHandover = transit && in.box(Box::TransitSummer);
-    guarded([this] {
+    const bool opened = guarded([this] {
         TForm4 names(*session_, folder_, this);
         execDialog(names);
     });
+    // A window that could not open (its message was shown) hands nothing over.
+    if (!opened) win.useAsNatal = win.useAsTransit = false;
     takeNamesHandover();
     // The chart is computed whatever the window left (the names hand-over computed already).
     if (!nameHandedOver_) calculate();

@@ -208,6 +208,7 @@ TForm4::TForm4(ChartSession& session, const QString& folder, QWidget* parent)
     // Opening: the lock, the remembered search field, the first record.
     creating_ = true;
     const bool saveMode = session_.window.useAsNatal;
+    saveMode_ = saveMode;
     button(Button::Import)->setEnabled(names_export_has_lines(folder_.toStdString()));
     if (saveMode) {
         button(Button::Lock)->setText(QStringLiteral("Uzamknout pro změnu"));
@@ -314,9 +315,9 @@ void TForm4::titleClicked(int column) {
     if (!hasRecords()) return;
     static const std::map<int, const char*> kTitleFields = {
         {0, "jmeno"}, {1, "prijmeni"}, {6, "mesto"}, {7, "email"}};
+    if (!grid_->postPending()) return;
     if (const auto it = kTitleFields.find(column); it != kTitleFields.end())
         searchField_ = it->second;
-    if (!grid_->postPending()) return;
     guarded([this] {
         names_.selectIndex(searchField_);
         names_.findNearest("a");
@@ -424,6 +425,8 @@ void TForm4::importData() {
         prompter->message(result.message,
                           result.ok ? MessageKind::Information : MessageKind::Error);
     if (result.ok) button(Button::Import)->setEnabled(false);
+    // A stopped import leaves its files for a second try: the exit export must not replace them.
+    session_.window.keepNamesExportFiles = !result.ok;
 }
 
 void TForm4::toggleLock() {
@@ -445,8 +448,9 @@ void TForm4::toggleLock() {
 }
 
 void TForm4::timerTick() {
+    // Only the save mode's flag is cleared: a town handed over meanwhile keeps its own.
     MainWindowState& win = session_.window;
-    if (!win.useAsNatal) return;
+    if (!saveMode_ || !win.useAsNatal) return;
     grid_->view()->setFocus();
     win.useAsNatal = false;
     timer_.stop();

@@ -96,6 +96,7 @@ class TForm4 : public QDialog {
     QTimer timer_;
     std::string searchField_ = "jmeno";
     bool creating_ = true;
+    bool saveMode_ = false;  // opened to store the main window's chart
 };
 
 }  // namespace horalun

@@ -103,6 +103,7 @@ const GoldenCase kCases[] = {
      {"values", "--transit", "11.12.2026", "14:00", "16E36", "49N12", "--fortune", "--json"}},
     {"values_partner", {"values", "--transit", "3.3.1970", "18:20", "16E36", "49N12", "--partner"}},
     {"error_bad_date", chart({"--date", "31.2.1966"})},
+    {"error_person_with_date", {"chart", "--date", "1.1.2000", "--person", "Novák Jan"}},
     {"error_after_table", {"chart", "--date", "31.12.2200", "--time", "1:01"}},
     {"error_no_data_file", {"chart", "--data", "/nonexistent/horalun/data.tdb"}},
     {"names_import", kImport, false, true, {}, true},

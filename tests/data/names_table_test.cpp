@@ -105,6 +105,32 @@ TEST_F(NamesTable, NotesRoundTripWithTheirLineBreaks) {
     EXPECT_FALSE(names_export_has_lines(folder()));
 }
 
+// A note holding the markers themselves keeps them and ends where it should, so the notes after
+// it stay with their persons.
+TEST_F(NamesTable, NoteMarkersInsideANoteRoundTrip) {
+    const std::vector<NameRecord> people = {person("Ada", "A", "x*p*/\ny /*p* z"),
+                                            person("Bob", "B", "/*p*/"), person("Cyril", "C", "w")};
+    for (const auto& p : people) add(*db, p);
+    ASSERT_TRUE(export_all_names(*db, folder()).ok);
+    auto fresh = make_database("fresh.tdb");
+    const ImportResult in = import_names(*fresh, folder());
+    ASSERT_TRUE(in.ok) << in.message;
+    EXPECT_EQ(records(*fresh), people);
+}
+
+// Files that do not pair up (a note file from another export) import nothing.
+TEST_F(NamesTable, NotesThatDoNotPairUpStopTheImport) {
+    write_bytes(dir / kNamesExportFile,
+                "Jan|Novak|24.4.1966|9:03|14E25|50N05|Praha||True|\r\n"
+                "Eva|Mala|1.1.1970|10:00|14E25|50N05|Brno||False|\r\n");
+    write_bytes(dir / kNotesExportFile, "/*p*a*p*/\r\n");
+    const ImportResult in = import_names(*db, folder());
+    EXPECT_FALSE(in.ok);
+    EXPECT_NE(in.message.find("Import nebyl proveden"), std::string::npos) << in.message;
+    EXPECT_TRUE(records(*db).empty());
+    EXPECT_TRUE(names_export_has_lines(folder()));
+}
+
 TEST_F(NamesTable, FieldLineIsWindows1250WithCrLf) {
     add(*db, person("Jan", "Novák"));
     ASSERT_TRUE(export_all_names(*db, folder()).ok);

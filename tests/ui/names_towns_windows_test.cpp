@@ -362,6 +362,44 @@ class NamesTownsWindowsTest : public QObject {
     }
 
     // A store error (the file locked by another program) is shown; the record stays pending.
+    // Edits that reorder the rows, a new row left empty, and a title click whose post fails.
+    void names_edits_keep_the_right_records() {
+        Fixture f;
+        f.addPersons({{"Bara", "A", "Praha"},
+                      {"Cyril", "B", "Praha"},
+                      {"David", "C", "Praha"},
+                      {"Eva", "D", "Praha"},
+                      {"Filip", "E", "Praha"}});
+        auto w = f.names();
+        w->toggleLock();
+        auto* view = w->grid().view();
+        w->grid().run(CursorGrid::Nav::Last);
+        QLineEdit* name = w->fieldEdit("jmeno");
+        name->selectAll();
+        QTest::keyClicks(name, QStringLiteral("Adam"));
+        // David's row, clicked while "Adam" (once Filip) moves to the top on posting.
+        const QModelIndex david = view->model()->index(2, 0);
+        QCOMPARE(david.data().toString(), QStringLiteral("David"));
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(david).center());
+        QCOMPARE(name->text(), QStringLiteral("David"));
+        QCOMPARE(f.count(kNamesTable), 5);
+
+        // "+" and away again: nothing typed, nothing stored.
+        w->grid().run(CursorGrid::Nav::Insert);
+        w->grid().run(CursorGrid::Nav::First);
+        QCOMPARE(f.count(kNamesTable), 5);
+        QCOMPARE(name->text(), QStringLiteral("Adam"));
+
+        // A date the store refuses: the title click shows the error and keeps the search field.
+        QLineEdit* date = w->fieldEdit("datum");
+        date->selectAll();
+        QTest::keyClicks(date, QStringLiteral("31.2.1970"));
+        view->horizontalHeader()->sectionClicked(1);
+        QCOMPARE(f.prompter.messages.size(), size_t(1));
+        QCOMPARE(w->searchField(), std::string("jmeno"));
+        w->grid().run(CursorGrid::Nav::Cancel);
+    }
+
     void names_store_error_keeps_record() {
         Fixture f;
         f.addPersons({{"Jan", "Novák", "Praha"}});
