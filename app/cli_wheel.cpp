@@ -13,6 +13,11 @@ namespace horalun::cli {
 int run_wheel(std::vector<std::string> args) {
     std::error_code ec;
     const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    // Only the program beside this one runs, never one found in the working folder.
+    if (ec || self.empty()) {
+        std::cerr << "Složku programu horalun-cli nelze zjistit: " << ec.message() << '\n';
+        return 1;
+    }
     const std::string program = (self.parent_path() / "horalun-wheel").string();
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(program.c_str()));

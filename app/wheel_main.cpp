@@ -112,8 +112,11 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    // The picture needs no display, whatever platform the user's environment names, and none
+    // of the arguments is Qt's.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    int qtArgc = 1;
+    QGuiApplication app(qtArgc, argv);
     try {
         cli::CommandSession command(common, options, true);
         ChartSession& session = command.session;
@@ -126,6 +129,9 @@ int main(int argc, char** argv) {
         std::string folder = common.folder();
         if (!std::filesystem::exists(std::filesystem::path(folder) / "slunce.bmp"))
             folder = program_folder();
+        if (!std::filesystem::exists(std::filesystem::path(folder) / "slunce.bmp"))
+            std::cerr << "Obrázky planet ve složce " << folder
+                      << " chybějí; kolo se kreslí z obrysů písma.\n";
         GlyphCache glyphs(QString::fromStdString(folder));
         draw_glyphs_from_outlines(glyphs);
         if (!write_wheel_picture(out, wheel.size, session.state, session.inputs, session.window,
@@ -133,6 +139,9 @@ int main(int argc, char** argv) {
             std::cerr << "Obrázek se nepodařilo uložit do souboru " << wheel.out << ".\n";
             return 1;
         }
+    } catch (const cli::InputError& e) {
+        std::cerr << e.what() << '\n';
+        return 2;
     } catch (const std::exception& e) {
         std::cerr << e.what() << '\n';
         return 1;

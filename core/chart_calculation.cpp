@@ -330,8 +330,12 @@ CalculationResult Calculation::run() {
             s_.transitMoment.reset();
             if (st_.transitMode && transitFound_) s_.transitMoment = transitClock_.moment;
         } else {
-            // Only the summer-time shift can move the date off the table: nothing is computed.
+            // Only the summer-time shift can move the date off the table: nothing is computed,
+            // and what the chart on screen shows of its aspects and elements stays.
             status = CalculationResult::Status::DateOffTable;
+            st_.aspectPairs = savedState.aspectPairs;
+            st_.elementCount = savedState.elementCount;
+            st_.cuspSign = savedState.cuspSign;
         }
 
         if (!st_.silentCalculation && s_.redrawWheel) s_.redrawWheel();

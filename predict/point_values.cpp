@@ -692,11 +692,20 @@ PointValues rate_session(ChartSession& session) {
 }
 
 // The natal chart alone, then the second chart as a natal chart, each computed and rated.
+// A calculation of the command; a chart the summer-time shift moved off the table says so (the
+// calculation itself shows nothing then).
+bool computed(ChartSession& session) {
+    const CalculationResult r = calculate_chart(session);
+    if (r.status == CalculationResult::Status::DateOffTable)
+        session.prompter.message(kDateNotFoundMessage, MessageKind::Error);
+    return r.ok();
+}
+
 bool run_both_ratings(ChartSession& session, const MainInputs::Values& saved, bool transitSettled,
                       ValuesReport& report) {
     ChartState& st = session.state;
     MainInputs& in = session.inputs;
-    if (!calculate_chart(session).ok()) return false;
+    if (!computed(session)) return false;
     report.natal = rate_session(session);
     // The second chart at the moment and with the summer-time marks the main window used for it.
     const auto text = [&](InputField f) { return saved.texts[size_t(f)]; };
@@ -709,7 +718,7 @@ bool run_both_ratings(ChartSession& session, const MainInputs::Values& saved, bo
     in.setBox(Box::NatalWinter, saved.boxes[size_t(Box::TransitWinter)]);
     in.suppressDstClicks = false;
     st.natalDstSettled = transitSettled;
-    if (!calculate_chart(session).ok()) return false;
+    if (!computed(session)) return false;
     report.second = rate_session(session);
     report.secondTitle = st.partnerMode ? kPartnerValuesTitle : kTransitValuesTitle;
     return true;
@@ -754,7 +763,12 @@ ValuesReport run_point_values(ChartSession& session) {
     try {
         ok = run_both_ratings(session, savedInputs, transitSettled, report);
     } catch (...) {
+        // The chart shown before the command comes back too, as far as the store allows.
         putBack();
+        try {
+            calculate_chart(session);
+        } catch (...) {
+        }
         st.silentCalculation = false;
         throw;
     }

@@ -13,6 +13,7 @@
 #include <QMessageBox>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QSaveFile>
 #include <QSvgGenerator>
 
 #include "ui/wheel_geometry.h"
@@ -132,16 +133,17 @@ bool write_wheel_picture(const QString& path, int width, const ChartState& state
     if (width <= 0 || (suffix != u"png" && suffix != u"svg")) return false;
     const double scale = double(width) / kWheelWidth;
     const int height = int(std::lround(kWheelHeight * scale));
+    // An existing file is replaced only by a complete picture.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) return false;
     if (suffix == u"png") {
         QImage image(width, height, QImage::Format_RGB32);
         QPainter painter(&image);
         painter.scale(scale, scale);
         paint_chart_wheel(painter, state, inputs, window, glyphs);
         painter.end();
-        return image.save(path, "PNG");
+        return image.save(&file, "PNG") && file.commit();
     }
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return false;
     QSvgGenerator svg;
     svg.setOutputDevice(&file);
     svg.setSize(QSize(width, height));
@@ -153,7 +155,7 @@ bool write_wheel_picture(const QString& path, int width, const ChartState& state
     painter.scale(scale, scale);
     paint_chart_wheel(painter, state, inputs, window, glyphs);
     painter.end();
-    return file.error() == QFileDevice::NoError && file.flush();
+    return file.error() == QFileDevice::NoError && file.commit();
 }
 
 ChartWheel::ChartWheel(const ChartState& state, const MainInputs& inputs,
@@ -162,9 +164,24 @@ ChartWheel::ChartWheel(const ChartState& state, const MainInputs& inputs,
     setFixedSize(kWheelWidth, kWheelHeight);
     setAttribute(Qt::WA_OpaquePaintEvent);
     chooseFile = [this] {
-        return QFileDialog::getSaveFileName(
-            this, kSaveWheelCaption, QString(),
-            QStringLiteral("Obrázek PNG (*.png);;Obrázek SVG (*.svg)"));
+        const QString png = QStringLiteral("Obrázek PNG (*.png)");
+        const QString svg = QStringLiteral("Obrázek SVG (*.svg)");
+        QString filter = png;
+        QString path = QFileDialog::getSaveFileName(this, kSaveWheelCaption, QString(),
+                                                    png + QStringLiteral(";;") + svg, &filter);
+        if (path.isEmpty()) return path;
+        // A name without the picture's suffix ("horoskop 24.4.1966") takes the chosen type's,
+        // and the file of that final name is not replaced without asking.
+        const QString suffix = QFileInfo(path).suffix().toLower();
+        if (suffix != u"png" && suffix != u"svg") {
+            path += filter == svg ? QStringLiteral(".svg") : QStringLiteral(".png");
+            if (QFileInfo::exists(path) &&
+                QMessageBox::question(this, kSaveWheelCaption,
+                                      QStringLiteral("Soubor %1 již existuje. Nahradit jej?")
+                                          .arg(QDir::toNativeSeparators(path))) != QMessageBox::Yes)
+                return QString();
+        }
+        return path;
     };
     showError = [this](const QString& text) {
         QMessageBox::warning(this, QStringLiteral("Chyba"), text);
@@ -178,7 +195,8 @@ ChartWheel::ChartWheel(const ChartState& state, const MainInputs& inputs,
 void ChartWheel::saveImage() {
     QString path = chooseFile ? chooseFile() : QString();
     if (path.isEmpty()) return;
-    if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".png");
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix != u"png" && suffix != u"svg") path += QStringLiteral(".png");
     if (!write_wheel_picture(path, kWheelWidth, state_, inputs_, window_, glyphs_) && showError)
         showError(QStringLiteral("Obrázek se nepodařilo uložit do souboru %1.")
                       .arg(QDir::toNativeSeparators(path)));

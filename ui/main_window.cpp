@@ -907,15 +907,27 @@ void TForm1::stepTimerTick() {
     if (st.calculating) return;
     natalStop_->setEnabled(st.natalStepping);
     transitStop_->setEnabled(st.transitStepping);
-    if (!step_tick(session_->window, st, session_->inputs)) return;
+    MainWindowState& win = session_->window;
+    MainInputs& in = session_->inputs;
+    const MainInputs::Values before = in.values();
+    const int natalDate = win.natalStepDate, transitDate = win.transitStepDate;
+    if (!step_tick(win, st, in)) return;
     syncInputsToWidgets();
     const CalculationResult r = calculate();
     if (r.ok() || r.status == CalculationResult::Status::Busy) return;
-    // A stepped date the chart cannot be computed for (past the table's end): the message has
-    // been shown once; both runs stop and the window is unlocked.
+    // A stepped date the chart cannot be computed for (past the table's end): the message is
+    // shown once, the dates of the chart on screen come back, both runs stop and the window is
+    // unlocked.
+    if (r.status == CalculationResult::Status::DateOffTable)
+        session_->prompter.message(kDateNotFoundMessage, MessageKind::Error);
+    for (InputField f : {InputField::NatalDate, InputField::TransitDate})
+        in.setText(f, before.texts[size_t(f)]);
+    win.natalStepDate = natalDate;
+    win.transitStepDate = transitDate;
+    syncInputsToWidgets();
     povol();
-    stop_stepping(session_->window, st, false);
-    stop_stepping(session_->window, st, true);
+    stop_stepping(win, st, false);
+    stop_stepping(win, st, true);
     natalStop_->setEnabled(false);
     transitStop_->setEnabled(false);
 }

@@ -442,7 +442,10 @@ class StepWriter {
         }
     }
 
-    void glyph_pass(const GlyphSet& set, bool second) {
+    void glyph_pass(const GlyphSet& drawn, bool second) {
+        // The Arabic part is not drawn with the small glyphs, so it pushes no glyph aside.
+        GlyphSet set = drawn;
+        if (o_.smallGlyphs) set.member[size_t(wheel_point::Arabic)] = false;
         const std::array<double, wheel_point::Count> display =
             spread_glyphs(set, spread_count(set), st_.planetAngleLimit);
         static constexpr std::array<int, 16> kNatalOrder = {0, 1, 2,  3,  4,  5,  6,  7,

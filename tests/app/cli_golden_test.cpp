@@ -104,6 +104,8 @@ const GoldenCase kCases[] = {
     {"values_partner", {"values", "--transit", "3.3.1970", "18:20", "16E36", "49N12", "--partner"}},
     {"error_bad_date", chart({"--date", "31.2.1966"})},
     {"error_person_with_date", {"chart", "--date", "1.1.2000", "--person", "Novák Jan"}},
+    {"error_values_second_chart_off_the_table",
+     {"values", "--transit", "31.12.2200", "23:30", "14E25", "50N05", "--transit-winter"}},
     {"error_after_table", {"chart", "--date", "31.12.2200", "--time", "1:01"}},
     {"error_no_data_file", {"chart", "--data", "/nonexistent/horalun/data.tdb"}},
     {"names_import", kImport, false, true, {}, true},
@@ -209,7 +211,11 @@ TEST(CliWheel, WritesPngAndSvgAndRefusesBadRequests) {
     fs::copy_file(HORALUN_GENERATED_DATA, dir / "data.tdb");
     const auto run = [&](std::vector<std::string> args) {
         args.insert(args.begin(), "wheel");
-        const int status = std::system(command_line(args, dir).c_str());
+        const bool noDisplay = args.back() == "400";
+        const std::string env = noDisplay ? "env -u DISPLAY QT_QPA_PLATFORM=xcb " : "";
+        std::string cmd = command_line(args, dir);
+        if (noDisplay) cmd.insert(cmd.find("&& ") + 3, env);
+        const int status = std::system(cmd.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     };
     EXPECT_EQ(run({"--transit", "11.12.2026", "14:00", "14E25", "50N05", "--out", "kolo.png",
@@ -223,6 +229,9 @@ TEST(CliWheel, WritesPngAndSvgAndRefusesBadRequests) {
     EXPECT_FALSE(fs::exists(dir / "maly.png"));
     EXPECT_EQ(run({"--date", "31.2.1966", "--out", "spatny.png"}), 2);
     EXPECT_FALSE(fs::exists(dir / "spatny.png"));
+    EXPECT_EQ(run({"--person", "Nikdo", "--out", "nikdo.png"}), 2);
+    // A display platform named by the user's environment is not needed.
+    EXPECT_EQ(run({"--out", "bez_displeje.png", "--size", "400"}), 0);
     fs::remove_all(dir);
 }
 

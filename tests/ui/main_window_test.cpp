@@ -221,6 +221,8 @@ class MainWindowTest : public QObject {
         window->stepTimerTick();
         QCOMPARE(prompter->messages.size(), before + 1);
         QCOMPARE(prompter->messages.back(), std::string(kDateNotFoundMessage));
+        // The edit shows the date of the chart on screen again.
+        QCOMPARE(window->edit(InputField::NatalDate)->text(), QStringLiteral("31.12.2200"));
         QVERIFY(!s.state.natalStepping);
         QVERIFY(window->command(Command::Calculate)->isEnabled());
         QVERIFY(!window->edit(InputField::NatalDate)->isReadOnly());
