@@ -22,12 +22,7 @@ QString q(const std::string& s) {
 
 TForm8::TForm8(ChartSession& session, ReturnRequest& request, DialogOutcome& outcome,
                QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowCloseButtonHint),
-      session_(session),
-      request_(request),
-      outcome_(outcome),
-      settings_(session.db, "nastaveni_aspektu") {
+    : RememberingDialog(session, outcome, parent), request_(request) {
     set_up_dialog(*this, QStringLiteral("Form8"),
                   QStringLiteral("Nastavení výpočtu pro solární / lunární horoskop"), 400);
 
@@ -128,24 +123,15 @@ void TForm8::confirm() {
         session_.prompter.message(kReturnMonthMessage, MessageKind::Error);
         return;
     }
-    const bool stored = run_guarded(session_.prompter, [&] {
-        OrbSettings s = read_orb_settings(settings_);
+    const bool stored = remember([&](OrbSettings& s) {
         s.solarYear = yearText;
         if (lunar) s.lunarMonth = monthText.toStdString();
-        write_orb_settings(settings_, s);
     });
     if (!stored) return;
     request_.year = std::uint16_t(std::stoi(yearText));
     if (lunar) request_.month = std::uint16_t(month);
     request_.kind = lunar ? ReturnKind::Lunar : ReturnKind::Solar;
-    outcome_.code = "S";
-    confirmed_ = true;
-    accept();
-}
-
-void TForm8::reject() {
-    if (!confirmed_) outcome_.code = "X";
-    QDialog::reject();
+    confirmWith("S");
 }
 
 }  // namespace horalun

@@ -2,10 +2,9 @@
 // return, remembered in the settings record.
 #pragma once
 
-#include <QDialog>
-
 #include "data/table_store.h"
 #include "predict/returns.h"
+#include "ui/remembering_dialog.h"
 
 class QLineEdit;
 class QPushButton;
@@ -16,7 +15,7 @@ namespace horalun {
 
 class ChartSession;
 
-class TForm8 : public QDialog {
+class TForm8 : public RememberingDialog {
     Q_OBJECT
 
   public:
@@ -35,19 +34,13 @@ class TForm8 : public QDialog {
     QPushButton* okButton() const { return ok_; }
     QPushButton* cancelButton() const { return cancel_; }
 
-  public slots:
-    void reject() override;
-
   private:
     void confirm();
     void stepYear(int delta);
     void stepMonth(int delta);
     void showMonth(bool shown);
 
-    ChartSession& session_;
     ReturnRequest& request_;
-    DialogOutcome& outcome_;
-    Cursor settings_;
     QLineEdit* year_ = nullptr;
     QLineEdit* month_ = nullptr;
     QLabel* monthLabel_ = nullptr;
@@ -59,7 +52,6 @@ class TForm8 : public QDialog {
     QRadioButton* lunar_ = nullptr;
     QPushButton* ok_ = nullptr;
     QPushButton* cancel_ = nullptr;
-    bool confirmed_ = false;
 };
 
 }  // namespace horalun

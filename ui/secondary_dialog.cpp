@@ -14,12 +14,7 @@
 namespace horalun {
 
 TForm9::TForm9(ChartSession& session, int& years, DialogOutcome& outcome, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowCloseButtonHint),
-      session_(session),
-      result_(years),
-      outcome_(outcome),
-      settings_(session.db, "nastaveni_aspektu") {
+    : RememberingDialog(session, outcome, parent), result_(years) {
     set_up_dialog(*this, QStringLiteral("Form9"),
                   QStringLiteral("Vstupní údaje pro výpočet sekundární direkce"), 380);
 
@@ -75,21 +70,9 @@ bool TForm9::eventFilter(QObject* watched, QEvent* event) {
 void TForm9::confirm() {
     if (years_->text().isEmpty()) return;
     const std::string text = years_->text().toStdString();
-    const bool stored = run_guarded(session_.prompter, [&] {
-        OrbSettings s = read_orb_settings(settings_);
-        s.directionYears = text;
-        write_orb_settings(settings_, s);
-    });
-    if (!stored) return;
+    if (!remember([&](OrbSettings& s) { s.directionYears = text; })) return;
     result_ = years_->text().toInt();
-    outcome_.code = "D";
-    confirmed_ = true;
-    accept();
-}
-
-void TForm9::reject() {
-    if (!confirmed_) outcome_.code = "X";
-    QDialog::reject();
+    confirmWith("D");
 }
 
 }  // namespace horalun

@@ -2,10 +2,9 @@
 // the settings record.
 #pragma once
 
-#include <QDialog>
-
 #include "data/table_store.h"
 #include "predict/returns.h"
+#include "ui/remembering_dialog.h"
 
 class QLineEdit;
 class QPushButton;
@@ -14,7 +13,7 @@ namespace horalun {
 
 class ChartSession;
 
-class TForm9 : public QDialog {
+class TForm9 : public RememberingDialog {
     Q_OBJECT
 
   public:
@@ -28,25 +27,18 @@ class TForm9 : public QDialog {
     QPushButton* okButton() const { return ok_; }
     QPushButton* cancelButton() const { return cancel_; }
 
-  public slots:
-    void reject() override;
-
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     void confirm();
 
-    ChartSession& session_;
     int& result_;
-    DialogOutcome& outcome_;
-    Cursor settings_;
     QLineEdit* years_ = nullptr;
     QPushButton* minus_ = nullptr;
     QPushButton* plus_ = nullptr;
     QPushButton* ok_ = nullptr;
     QPushButton* cancel_ = nullptr;
-    bool confirmed_ = false;
 };
 
 }  // namespace horalun

@@ -37,12 +37,7 @@ int add_months(int serial, int months) {
 
 TForm10::TForm10(ChartSession& session, const std::string& startDate,
                  SignificantDatesRequest& request, DialogOutcome& outcome, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowCloseButtonHint),
-      session_(session),
-      request_(request),
-      outcome_(outcome),
-      settings_(session.db, "nastaveni_aspektu") {
+    : RememberingDialog(session, outcome, parent), request_(request) {
     set_up_dialog(*this, QStringLiteral("Form10"),
                   QStringLiteral("Zadání počtu let pro zjištění významných dnů"), 400);
 
@@ -160,22 +155,13 @@ void TForm10::confirm() {
     }
     r.years = years;
     for (size_t i = 0; i < 9; ++i) r.bodies[i] = bodies_[i]->isChecked();
-    const bool stored = run_guarded(session_.prompter, [&] {
-        OrbSettings s = read_orb_settings(settings_);
+    const bool stored = remember([&](OrbSettings& s) {
         s.significantYears = years_->text().toStdString();
         s.significantBodies = r.bodies;
-        write_orb_settings(settings_, s);
     });
     if (!stored) return;
     request_ = r;
-    outcome_.code = "N";
-    confirmed_ = true;
-    accept();
-}
-
-void TForm10::reject() {
-    if (!confirmed_) outcome_.code = "X";
-    QDialog::reject();
+    confirmWith("N");
 }
 
 }  // namespace horalun

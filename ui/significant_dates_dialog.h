@@ -2,12 +2,12 @@
 // whose retrograde periods are listed.
 #pragma once
 
-#include <QDialog>
 #include <array>
 
 #include "data/table_store.h"
 #include "predict/retrogrades.h"
 #include "predict/returns.h"
+#include "ui/remembering_dialog.h"
 
 class QCheckBox;
 class QLineEdit;
@@ -18,7 +18,7 @@ namespace horalun {
 
 class ChartSession;
 
-class TForm10 : public QDialog {
+class TForm10 : public RememberingDialog {
     Q_OBJECT
 
   public:
@@ -37,18 +37,12 @@ class TForm10 : public QDialog {
     QPushButton* okButton() const { return ok_; }
     QPushButton* cancelButton() const { return cancel_; }
 
-  public slots:
-    void reject() override;
-
   private:
     void confirm();
     void stepDate(int direction);
     void checkBodies();
 
-    ChartSession& session_;
     SignificantDatesRequest& request_;
-    DialogOutcome& outcome_;
-    Cursor settings_;
     QLineEdit* date_ = nullptr;
     QLineEdit* years_ = nullptr;
     QPushButton* dateMinus_ = nullptr;
@@ -59,7 +53,6 @@ class TForm10 : public QDialog {
     std::array<QCheckBox*, 9> bodies_{};
     QPushButton* ok_ = nullptr;
     QPushButton* cancel_ = nullptr;
-    bool confirmed_ = false;
 };
 
 }  // namespace horalun
