@@ -35,12 +35,8 @@ void reject_next_modal() {
 
 }  // namespace
 
-class MainWindowTest : public QObject {
+class MainWindowTest : public QObject, QuietMainWindowFixture {
     Q_OBJECT
-
-    std::unique_ptr<ProgramFolder> folder;
-    std::unique_ptr<ScriptedPrompter> prompter;
-    std::unique_ptr<TForm1> window;
 
     void typeInto(QLineEdit* edit, const QString& text) {
         edit->setFocus();
@@ -62,16 +58,10 @@ class MainWindowTest : public QObject {
 
   private slots:
     void init() {
-        folder = std::make_unique<ProgramFolder>();
-        QVERIFY(folder->isValid());
-        prompter = std::make_unique<ScriptedPrompter>();
-        window = quiet_main_window(*folder, prompter.get());
+        QVERIFY(openWindow());
         window->show();
     }
-    void cleanup() {
-        window.reset();
-        folder.reset();
-    }
+    void cleanup() { closeWindow(); }
 
     void startsWithTodayInBothCharts() {
         const QDate d = QDate::currentDate();

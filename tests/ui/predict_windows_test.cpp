@@ -21,12 +21,8 @@
 
 using namespace horalun;
 
-class PredictWindowsTest : public QObject {
+class PredictWindowsTest : public QObject, QuietMainWindowFixture {
     Q_OBJECT
-
-    std::unique_ptr<ProgramFolder> folder;
-    std::unique_ptr<ScriptedPrompter> prompter;
-    std::unique_ptr<TForm1> window;
 
     ChartSession& session() { return window->session(); }
     OrbSettings stored() {
@@ -43,16 +39,10 @@ class PredictWindowsTest : public QObject {
 
   private slots:
     void init() {
-        folder = std::make_unique<ProgramFolder>();
-        QVERIFY(folder->isValid());
-        prompter = std::make_unique<ScriptedPrompter>();
-        window = quiet_main_window(*folder, prompter.get());
+        QVERIFY(openWindow());
         session().state.dstLookupEnabled = true;
     }
-    void cleanup() {
-        window.reset();
-        folder.reset();
-    }
+    void cleanup() { closeWindow(); }
 
     void returnDialogButtonsAndValidation() {
         ReturnRequest request;

@@ -17,12 +17,8 @@
 
 using namespace horalun;
 
-class PrimaryDirectionsUiTest : public QObject {
+class PrimaryDirectionsUiTest : public QObject, QuietMainWindowFixture {
     Q_OBJECT
-
-    std::unique_ptr<ProgramFolder> folder;
-    std::unique_ptr<ScriptedPrompter> prompter;
-    std::unique_ptr<TForm1> window;
 
     ChartSession& session() { return window->session(); }
     void natal(const char* date, const char* time) {
@@ -50,16 +46,10 @@ class PrimaryDirectionsUiTest : public QObject {
 
   private slots:
     void init() {
-        folder = std::make_unique<ProgramFolder>();
-        QVERIFY(folder->isValid());
-        prompter = std::make_unique<ScriptedPrompter>();
-        window = quiet_main_window(*folder, prompter.get());
+        QVERIFY(openWindow());
         session().state.dstLookupEnabled = true;
     }
-    void cleanup() {
-        window.reset();
-        folder.reset();
-    }
+    void cleanup() { closeWindow(); }
 
     void dialogAutomaticControls() {
         DirectionRequest request;

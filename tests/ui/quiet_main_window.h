@@ -16,3 +16,24 @@ inline std::unique_ptr<horalun::TForm1> quiet_main_window(const ProgramFolder& f
     window->versionTimer()->stop();
     return window;
 }
+
+// What a main-window test class holds for each test: its program folder, a scripted prompter
+// and the quiet main window on them.
+struct QuietMainWindowFixture {
+    std::unique_ptr<ProgramFolder> folder;
+    std::unique_ptr<horalun::ScriptedPrompter> prompter;
+    std::unique_ptr<horalun::TForm1> window;
+
+    // False when the folder could not be prepared.
+    bool openWindow() {
+        folder = std::make_unique<ProgramFolder>();
+        if (!folder->isValid()) return false;
+        prompter = std::make_unique<horalun::ScriptedPrompter>();
+        window = quiet_main_window(*folder, prompter.get());
+        return true;
+    }
+    void closeWindow() {
+        window.reset();
+        folder.reset();
+    }
+};

@@ -12,6 +12,7 @@
 #include <QtTest>
 
 #include "tests/ui/program_folder.h"
+#include "tests/ui/quiet_main_window.h"
 #include "ui/main_window.h"
 #include "ui/search_window.h"
 
@@ -64,10 +65,7 @@ class SearchWindowTest : public QObject {
         folder = std::make_unique<ProgramFolder>();
         QVERIFY(folder->isValid());
         prompter = std::make_unique<ScriptedPrompter>();
-        main = std::make_unique<TForm1>(folder->path(), prompter.get());
-        for (QTimer* t :
-             {main->stepTimer(), main->mailboxTimer(), main->startupTimer(), main->versionTimer()})
-            t->stop();
+        main = quiet_main_window(*folder, prompter.get());
         main->show();
     }
     void cleanup() {
