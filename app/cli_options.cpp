@@ -1,5 +1,6 @@
 #include "app/cli_options.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <sstream>
 
@@ -9,24 +10,44 @@
 
 namespace horalun::cli {
 
-int take_chart_arguments(std::vector<std::string>& args, CommonOptions& common,
-                         ChartOptions& options, const char* usage) {
+int take_command_arguments(std::vector<std::string>& args, CommonOptions& common,
+                           ChartOptions& options, const char* usage, CommandWords words) {
     if (!take_common_options(args, common)) return 2;
+    const auto refuse = [&](const std::string& what) {
+        std::cerr << what << '\n' << usage;
+        return 2;
+    };
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         if (a == "--help" || a == "-h") {
             std::cout << usage;
             return 0;
         }
+        const auto among = [&](const std::vector<std::string>& names) {
+            return std::find(names.begin(), names.end(), a) != names.end();
+        };
+        if (words.flags && among(words.flagNames)) {
+            words.flags->push_back(a);
+            continue;
+        }
+        if (words.values && among(words.valueNames)) {
+            if (i + 1 >= args.size()) return refuse("Volba " + a + " vyžaduje hodnotu.");
+            (*words.values)[a] = args[++i];
+            continue;
+        }
         std::string error;
         const OptionTaken taken = take_chart_option(args, i, options, error);
-        if (taken == OptionTaken::No) error = "Neznámá volba „" + a + "“.";
-        if (taken != OptionTaken::Yes) {
-            std::cerr << error << '\n' << usage;
-            return 2;
-        }
+        if (taken == OptionTaken::Error) return refuse(error);
+        if (taken == OptionTaken::Yes) continue;
+        if (!words.positional || a.starts_with("--")) return refuse("Neznámá volba „" + a + "“.");
+        words.positional->push_back(a);
     }
     return -1;
+}
+
+int take_chart_arguments(std::vector<std::string>& args, CommonOptions& common,
+                         ChartOptions& options, const char* usage) {
+    return take_command_arguments(args, common, options, usage, {});
 }
 
 OptionTaken take_chart_option(const std::vector<std::string>& args, size_t& i, ChartOptions& o,

@@ -47,8 +47,23 @@ enum class OptionTaken { No, Yes, Error };
 OptionTaken take_chart_option(const std::vector<std::string>& args, size_t& i,
                               ChartOptions& options, std::string& error);
 
-// Reads arguments that are all chart options (with --json, --data, --help). Returns -1 to go on,
-// else the exit status (0 after printing `usage` for --help, 2 after a malformed option).
+// What a subcommand takes besides the chart options: the options that carry a value (into
+// `values`), the switches (into `flags`) and, when `positional` is given, the words that are no
+// option.
+struct CommandWords {
+    std::vector<std::string> valueNames{};
+    std::map<std::string, std::string>* values = nullptr;
+    std::vector<std::string>* positional = nullptr;
+    std::vector<std::string> flagNames{};
+    std::vector<std::string>* flags = nullptr;
+};
+
+// Reads a subcommand's arguments: --json, --data, --help, the chart options and `words`.
+// Returns -1 to go on, else the exit status (0 after printing `usage` for --help, 2 after a
+// malformed or unknown option, with its message and the usage).
+int take_command_arguments(std::vector<std::string>& args, CommonOptions& common,
+                           ChartOptions& options, const char* usage, CommandWords words);
+// The same for arguments that are all chart options.
 int take_chart_arguments(std::vector<std::string>& args, CommonOptions& common,
                          ChartOptions& options, const char* usage);
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <iostream>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <sstream>
@@ -44,41 +45,27 @@ int refuse(const std::string& message) {
 
 int run_primary(std::vector<std::string> args) {
     CommonOptions common;
-    if (!take_common_options(args, common)) return 2;
     ChartOptions chart;
-    std::vector<std::string> positional;
-    std::optional<std::string> years, cusps, autoRuns, autoYears;
-    bool backward = false, noAspects = false;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        if (a == "--help" || a == "-h") {
-            std::cout << kPrimaryUsage;
-            return 0;
-        }
-        if (a == "--backward") {
-            backward = true;
-            continue;
-        }
-        if (a == "--no-aspects") {
-            noAspects = true;
-            continue;
-        }
-        if (a == "--years" || a == "--cusps" || a == "--auto" || a == "--auto-years") {
-            if (i + 1 >= args.size()) return refuse("Volba " + a + " vyžaduje hodnotu.");
-            const std::string& v = args[++i];
-            (a == "--years"   ? years
-             : a == "--cusps" ? cusps
-             : a == "--auto"  ? autoRuns
-                              : autoYears) = v;
-            continue;
-        }
-        std::string error;
-        const OptionTaken taken = take_chart_option(args, i, chart, error);
-        if (taken == OptionTaken::Error) return refuse(error);
-        if (taken == OptionTaken::Yes) continue;
-        if (a.starts_with("--")) return refuse("Neznámá volba „" + a + "“.");
-        positional.push_back(a);
-    }
+    std::vector<std::string> positional, flags;
+    std::map<std::string, std::string> values;
+    if (const int status = take_command_arguments(args, common, chart, kPrimaryUsage,
+                                                  {{"--years", "--cusps", "--auto", "--auto-years"},
+                                                   &values,
+                                                   &positional,
+                                                   {"--backward", "--no-aspects"},
+                                                   &flags});
+        status >= 0)
+        return status;
+    const auto value = [&](const char* name) {
+        const auto it = values.find(name);
+        return it == values.end() ? std::nullopt : std::optional<std::string>(it->second);
+    };
+    const std::optional<std::string> years = value("--years"), cusps = value("--cusps"),
+                                     autoRuns = value("--auto"), autoYears = value("--auto-years");
+    const auto given = [&](const char* flag) {
+        return std::find(flags.begin(), flags.end(), flag) != flags.end();
+    };
+    const bool backward = given("--backward"), noAspects = given("--no-aspects");
     if (positional.size() != 1 || (positional[0] != "asc" && positional[0] != "mc"))
         return refuse("Zadejte asc nebo mc.");
 

@@ -36,36 +36,10 @@ struct Parsed {
 
 // Splits the arguments into the chart options, the named values and the positional words.
 int parse(std::vector<std::string>& args, CommonOptions& common, Parsed& p,
-          const std::vector<std::string>& names, const char* usage) {
-    if (!take_common_options(args, common)) return 2;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        if (a == "--help" || a == "-h") {
-            std::cout << usage;
-            return 0;
-        }
-        if (std::find(names.begin(), names.end(), a) != names.end()) {
-            if (i + 1 >= args.size()) {
-                std::cerr << "Volba " << a << " vyžaduje hodnotu.\n" << usage;
-                return 2;
-            }
-            p.values[a] = args[++i];
-            continue;
-        }
-        std::string error;
-        const OptionTaken taken = take_chart_option(args, i, p.chart, error);
-        if (taken == OptionTaken::Error) {
-            std::cerr << error << '\n' << usage;
-            return 2;
-        }
-        if (taken == OptionTaken::Yes) continue;
-        if (a.starts_with("--")) {
-            std::cerr << "Neznámá volba „" << a << "“.\n" << usage;
-            return 2;
-        }
-        p.positional.push_back(a);
-    }
-    return -1;
+          std::vector<std::string> names, const char* usage) {
+    return take_command_arguments(
+        args, common, p.chart, usage,
+        {.valueNames = std::move(names), .values = &p.values, .positional = &p.positional});
 }
 
 int print_result(ChartSession& session, const PredictRun& run, const CommonOptions& common) {
