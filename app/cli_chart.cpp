@@ -31,12 +31,13 @@ int run_chart(std::vector<std::string> args) {
     ChartSession& session = command.session;
     const CalculationResult result = calculate_chart(session);
     if (!result.ok()) return calculation_exit_status(result);
-    if (!calculation_files_written(session)) return 1;
+    warn_unwritten_files(session);
 
     if (common.json) {
         std::cout << chart_json(session).dump(2) << '\n';
         return 0;
     }
+    print_chart_heading(session, std::cout);
     print_chart_panels(session, std::cout);
     return 0;
 }

@@ -115,6 +115,24 @@ json chart_json(ChartSession& session) {
     return out;
 }
 
+void print_chart_heading(ChartSession& session, std::ostream& out) {
+    const MainInputs& in = session.inputs;
+    const auto line = [&](const char* title, InputField date, InputField time, InputField lon,
+                          InputField lat, Box summer, Box winter) {
+        out << title << in.text(date) << ' ' << in.text(time)
+            << (in.box(summer)   ? " (letní čas)"
+                : in.box(winter) ? " (zimní čas)"
+                                 : "")
+            << ", " << in.text(lon) << ' ' << in.text(lat) << '\n';
+    };
+    line("Horoskop: ", InputField::NatalDate, InputField::NatalTime, InputField::NatalLon,
+         InputField::NatalLat, Box::NatalSummer, Box::NatalWinter);
+    if (session.state.transitMode)
+        line(in.box(Box::Partner) ? "Partner: " : "Tranzit: ", InputField::TransitDate,
+             InputField::TransitTime, InputField::TransitLon, InputField::TransitLat,
+             Box::TransitSummer, Box::TransitWinter);
+}
+
 void print_chart_panels(ChartSession& session, std::ostream& out) {
     ChartState& st = session.state;
     MainInputs& in = session.inputs;

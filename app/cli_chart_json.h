@@ -14,4 +14,8 @@ nlohmann::ordered_json chart_json(ChartSession& session);
 // The positions, houses, elements, speeds, aspects and degree meanings as text.
 void print_chart_panels(ChartSession& session, std::ostream& out);
 
+// The charts' inputs as computed, the year written out ("24.4.66" shows as 24.4.2066): a line
+// "Horoskop: 24.4.1966 9:03, 14E25 50N05", and one of the second chart when it is on.
+void print_chart_heading(ChartSession& session, std::ostream& out);
+
 }  // namespace horalun::cli

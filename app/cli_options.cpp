@@ -27,12 +27,16 @@ int take_command_arguments(std::vector<std::string>& args, CommonOptions& common
             return std::find(names.begin(), names.end(), a) != names.end();
         };
         if (words.flags && among(words.flagNames)) {
+            if (std::find(words.flags->begin(), words.flags->end(), a) != words.flags->end())
+                return refuse(repeated_option_message(a));
             words.flags->push_back(a);
             continue;
         }
         if (words.values && among(words.valueNames)) {
             if (i + 1 >= args.size()) return refuse("Volba " + a + " vyžaduje hodnotu.");
-            (*words.values)[a] = args[++i];
+            if (!words.values->emplace(a, args[i + 1]).second)
+                return refuse(repeated_option_message(a));
+            ++i;
             continue;
         }
         std::string error;
@@ -42,6 +46,12 @@ int take_command_arguments(std::vector<std::string>& args, CommonOptions& common
         if (!words.positional || a.starts_with("--")) return refuse("Neznámá volba „" + a + "“.");
         words.positional->push_back(a);
     }
+    // The second chart's switches mean nothing without the second chart.
+    if (options.transit.empty())
+        for (const char* option :
+             {"--partner", "--transit-summer", "--transit-winter", "--show-transit-values"})
+            if (options.given.count(option))
+                return refuse("Volba " + std::string(option) + " vyžaduje volbu --transit.");
     return -1;
 }
 
@@ -50,8 +60,29 @@ int take_chart_arguments(std::vector<std::string>& args, CommonOptions& common,
     return take_command_arguments(args, common, options, usage, {});
 }
 
+namespace {
+OptionTaken take_one_chart_option(const std::vector<std::string>& args, size_t& i, ChartOptions& o,
+                                  std::string& error);
+}  // namespace
+
+std::string repeated_option_message(const std::string& option) {
+    return "Volba " + option + " je zadána vícekrát.";
+}
+
 OptionTaken take_chart_option(const std::vector<std::string>& args, size_t& i, ChartOptions& o,
                               std::string& error) {
+    const std::string option = args[i];
+    const OptionTaken taken = take_one_chart_option(args, i, o, error);
+    if (taken == OptionTaken::Yes && !o.given.insert(option).second) {
+        error = repeated_option_message(option);
+        return OptionTaken::Error;
+    }
+    return taken;
+}
+
+namespace {
+OptionTaken take_one_chart_option(const std::vector<std::string>& args, size_t& i, ChartOptions& o,
+                                  std::string& error) {
     const std::string& a = args[i];
     auto value = [&](std::string& out) {
         if (i + 1 >= args.size()) return false;
@@ -135,6 +166,7 @@ OptionTaken take_chart_option(const std::vector<std::string>& args, size_t& i, C
     }
     return OptionTaken::Yes;
 }
+}  // namespace
 
 void apply_chart_options(const ChartOptions& o, ChartSession& session) {
     ChartState& st = session.state;
@@ -200,12 +232,9 @@ CommandSession::CommandSession(const CommonOptions& common, const ChartOptions& 
     apply_chart_options(options, session);
 }
 
-bool calculation_files_written(const ChartSession& session) {
-    for (const std::string& file : session.unwrittenFiles) {
-        std::cerr << "Soubor " << file << " nelze zapsat.\n";
-        return false;
-    }
-    return true;
+void warn_unwritten_files(const ChartSession& session) {
+    for (const std::string& file : session.unwrittenFiles)
+        std::cerr << "Varování: soubor " << file << " nelze zapsat; výsledek je vypsán bez něj.\n";
 }
 
 }  // namespace horalun::cli

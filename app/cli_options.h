@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -31,7 +32,8 @@ struct ChartOptions {
     std::vector<std::string> transit;  // date, time, longitude, latitude
     std::vector<Box> angles;
     std::string person;  // "SURNAME NAME": date, time, place and summer time from the names table
-    bool natalGiven = false;  // --date, --time, --lon or --lat given (they exclude --person)
+    bool natalGiven = false;      // --date, --time, --lon or --lat given (they exclude --person)
+    std::set<std::string> given;  // the chart options read so far: none may come twice
 };
 
 // Wrong input found only when the options are applied (an unknown person): exit status 2.
@@ -41,6 +43,9 @@ class InputError : public std::runtime_error {
 };
 
 enum class OptionTaken { No, Yes, Error };
+
+// "Volba --x je zadána vícekrát.": an option may be given once.
+std::string repeated_option_message(const std::string& option);
 
 // Reads the chart option at args[i] and moves i past its values. No: not a chart option;
 // Error: a malformed value, described in `error`.
@@ -100,7 +105,8 @@ struct CommandSession {
     ChartSession session;
 };
 
-// Reports the first text file the last calculation could not write; false then.
-bool calculation_files_written(const ChartSession& session);
+// Warns on standard error about each text file the last calculation could not write (a
+// read-only or full folder); the result itself is printed all the same.
+void warn_unwritten_files(const ChartSession& session);
 
 }  // namespace horalun::cli

@@ -3,9 +3,11 @@
 #include <charconv>
 #include <iostream>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <sstream>
 
 #include "app/cli_commands.h"
+#include "app/cli_options.h"
 #include "data/table_store.h"
 #include "predict/retrogrades.h"
 
@@ -30,6 +32,7 @@ int run_retro(std::vector<std::string> args) {
     if (!take_common_options(args, common)) return 2;
     SignificantDatesRequest request;
     std::string years;
+    std::set<std::string> given;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         if (a == "--help" || a == "-h") {
@@ -39,6 +42,7 @@ int run_retro(std::vector<std::string> args) {
         if (a != "--from" && a != "--years" && a != "--bodies")
             return usage_error("Neznámá volba „" + a + "“.");
         if (i + 1 >= args.size()) return usage_error("Volba " + a + " vyžaduje hodnotu.");
+        if (!given.insert(a).second) return usage_error(repeated_option_message(a));
         const std::string& v = args[++i];
         if (a == "--from") request.startDate = v;
         if (a == "--years") years = v;
@@ -60,6 +64,8 @@ int run_retro(std::vector<std::string> args) {
     int n = 0;
     const auto [p, ec] = std::from_chars(years.data(), years.data() + years.size(), n);
     request.years = ec == std::errc() && p == years.data() + years.size() ? n : 0;
+    if (request.years < 1 || request.years > 99)
+        return usage_error("Volba --years vyžaduje počet let od 1 do 99.");
 
     const auto db = Database::open(common.dataPath);
     const RetroOutcome outcome = find_retrogrades(db, request);
@@ -67,10 +73,9 @@ int run_retro(std::vector<std::string> args) {
         std::cerr << outcome.message << '\n';
         return 2;
     }
-    if (!write_retro_file(outcome.events, common.folder())) {
-        std::cerr << "Soubor " << kRetroFile << " nelze zapsat.\n";
-        return 1;
-    }
+    if (!write_retro_file(outcome.events, common.folder()))
+        std::cerr << "Varování: soubor " << kRetroFile
+                  << " nelze zapsat; výsledek je vypsán bez něj.\n";
     if (common.json) {
         nlohmann::ordered_json out;
         out["events"] = nlohmann::ordered_json::array();

@@ -44,7 +44,7 @@ int parse(std::vector<std::string>& args, CommonOptions& common, Parsed& p,
 
 int print_result(ChartSession& session, const PredictRun& run, const CommonOptions& common) {
     if (!run.ok) return run.validated ? calculation_exit_status(run.calculation) : 2;
-    if (!calculation_files_written(session)) return 1;
+    warn_unwritten_files(session);
     if (common.json) {
         nlohmann::ordered_json out;
         out["date"] = run.dateText;

@@ -3,6 +3,7 @@
 #include <iostream>
 #include <nlohmann/json.hpp>
 
+#include "app/cli_chart_json.h"
 #include "app/cli_commands.h"
 #include "app/cli_options.h"
 #include "core/chart_calculation.h"
@@ -40,7 +41,7 @@ int run_values(std::vector<std::string> args) {
     if (!chart.ok()) return calculation_exit_status(chart);
     const ValuesReport report = run_point_values(session);
     if (!report.ok) return 2;
-    if (!calculation_files_written(session)) return 1;
+    warn_unwritten_files(session);
 
     if (common.json) {
         nlohmann::ordered_json out;
@@ -50,6 +51,7 @@ int run_values(std::vector<std::string> args) {
         std::cout << out.dump(2) << '\n';
         return 0;
     }
+    print_chart_heading(session, std::cout);
     for (const std::string& line : report.lines()) std::cout << line << '\n';
     return 0;
 }

@@ -1,6 +1,6 @@
 // horalun: the desktop program. Runs in the program's folder ($HORALUN_HOME or
 // ~/.local/share/horalun), which holds data.tdb, the bitmaps and the icon, and where it writes
-// its text files. Only one copy runs at a time.
+// its text files. Only one copy runs at a time for a user and program folder.
 #include <QApplication>
 #include <QDir>
 #include <QMessageBox>
@@ -22,7 +22,10 @@ int main(int argc, char** argv) {
                               QStringLiteral("Složku programu %1 nelze otevřít.").arg(folder));
         return 1;
     }
-    if (horalun::another_copy_running()) {
+    // One program per user and program folder; another user's, or one on another folder, is
+    // none of this one's business.
+    horalun::InstanceGuard instance(folder);
+    if (!instance.claim()) {
         QMessageBox::critical(nullptr, QString::fromUtf8(horalun::kApplicationTitle),
                               QString::fromUtf8(horalun::kAlreadyRunningMessage));
         return 0;
@@ -33,6 +36,12 @@ int main(int argc, char** argv) {
     QApplication::setWindowIcon(horalun::program_icon(QStringLiteral(".")));
     try {
         horalun::TForm1 window(QStringLiteral("."));
+        instance.raise = [&window] {
+            window.setWindowState((window.windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+            window.show();
+            window.raise();
+            window.activateWindow();
+        };
         window.show();
         return app.exec();
     } catch (const std::exception& e) {

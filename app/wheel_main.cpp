@@ -115,6 +115,11 @@ int main(int argc, char** argv) {
     // The picture needs no display, whatever platform the user's environment names, and none
     // of the arguments is Qt's.
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The command prints its result and its own messages only: Qt's notes about the
+    // environment (an unset XDG_RUNTIME_DIR, fonts) are not the user's concern here.
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+        if (type == QtFatalMsg) std::cerr << text.toStdString() << '\n';
+    });
     int qtArgc = 1;
     QGuiApplication app(qtArgc, argv);
     try {

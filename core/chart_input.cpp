@@ -1,6 +1,8 @@
 #include "core/chart_input.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "core/ephemeris.h"
 #include "core/notation.h"
@@ -147,6 +149,38 @@ void decide_summer_time(ChartState& state, Cursor& summerTimes, MainInputs& inpu
     } else if (inputs.box(summerBox) && state.dstMode == '3') {
         inputs.setBox(summerBox, false);
     }
+}
+
+ClockBoxes clock_boxes_at_standard(Cursor& summerTimes, double standardSerial) {
+    struct Period {
+        bool winter;
+        long long start, end;  // clock seconds from 30.12.1899 as the table gives them
+    };
+    const auto seconds = [](double serialTime) { return std::llround(serialTime * 86400.0); };
+    std::vector<Period> periods;
+    summerTimes.selectIndex("datumod");
+    if (!summerTimes.isEmpty())
+        for (summerTimes.first(); !summerTimes.eof(); summerTimes.next()) {
+            const Period p{
+                summerTimes.asText("typ") == "Zimní",
+                seconds(summerTimes.asDateTime("datumod") + summerTimes.asDateTime("casod")),
+                seconds(summerTimes.asDateTime("datumdo") + summerTimes.asDateTime("casdo"))};
+            // A period split at 31.12. 23:59 goes on at 1.1. 0:00 of the next row.
+            if (!periods.empty() && periods.back().winter == p.winter &&
+                periods.back().end % 86400 == 86400 - 60 && p.start == periods.back().end + 60)
+                periods.back().end = p.end;
+            else
+                periods.push_back(p);
+        }
+    const long long m = seconds(standardSerial);
+    ClockBoxes boxes;
+    for (const Period& p : periods) {
+        // The start is a standard clock; the end is read on the period's own clock.
+        const long long end = p.end + (p.winter ? 3600 : -3600);
+        if (m >= p.start && m < end) (p.winter ? boxes.winter : boxes.summer) = true;
+    }
+    if (boxes.summer && boxes.winter) boxes.winter = false;
+    return boxes;
 }
 
 void shift_clock_back_one_hour(ChartState& state, MainInputs& inputs, bool secondChart) {

@@ -32,6 +32,16 @@ bool validate_chart_input(ChartState& state, EphemerisReader& ephemeris, const M
 void decide_summer_time(ChartState& state, Cursor& summerTimes, MainInputs& inputs,
                         bool secondChart, Prompter& prompter);
 
+// The summer and winter boxes of the legal Czech clock at a moment of Central European standard
+// time (serial days): a summer period covers standard time from its start up to one hour before
+// its last clock time, a winter period up to one hour after it. Periods split at a year end
+// count as one. Unlike decide_summer_time, this tells the two passes of the repeated autumn
+// hour apart.
+struct ClockBoxes {
+    bool summer = false, winter = false;
+};
+ClockBoxes clock_boxes_at_standard(Cursor& summerTimes, double standardSerial);
+
 // Move the chart's clock one hour back (summer time) or forward (winter time), across midnight
 // when needed; rewrite its date and time inputs and state.dateText, timeText, hours, minutes,
 // clockSeconds.

@@ -32,7 +32,7 @@ enum class Box {
     TransitWinter,      // CheckBox15
     Transits,           // CheckBox3 "&Tranzity"
     Partner,            // CheckBox16 "Partnerský"
-    ShowTransitValues,  // CheckBox5 "&Zobrazit hodnoty tranzitů"
+    ShowTransitValues,  // CheckBox5 "Zobrazit hodnoty tranzit&ů"
     Planets,            // CheckBox1 "&Planety"
     Houses,             // CheckBox2 "Dom&y"
     Fortune,            // CheckBox12 "Bod štěstí"

@@ -1,6 +1,7 @@
 #include "data/settings_record.h"
 
 #include <charconv>
+#include <chrono>
 
 #include "data/table_store.h"
 
@@ -39,7 +40,20 @@ void change_record(Cursor& c, Assign assign) {
         throw;
     }
 }
+bool month_text_valid(const std::string& text) {
+    const std::string two = text.substr(0, 2);
+    int month = 0;
+    const auto res = std::from_chars(two.data(), two.data() + two.size(), month);
+    return !two.empty() && two != "0" && res.ec == std::errc() &&
+           res.ptr == two.data() + two.size() && month >= 1 && month <= 12;
+}
 }  // namespace
+
+std::string current_month_text() {
+    using namespace std::chrono;
+    const auto cet = floor<days>(system_clock::now() + hours(1));
+    return std::to_string(unsigned(year_month_day{cet}.month()));
+}
 
 OrbSettings read_orb_settings(Cursor& c) {
     require_row(c);
@@ -55,6 +69,7 @@ OrbSettings read_orb_settings(Cursor& c) {
     s.namesSearchField = int(c.asInteger("nast_jmena"));
     s.solarYear = c.asText("datum_solar");
     s.lunarMonth = c.asText("mesic_solar");
+    if (!month_text_valid(s.lunarMonth)) s.lunarMonth = current_month_text();
     s.directionYears = c.asText("posun_direkce");
     s.significantYears = c.asText("pocet_let");
     for (size_t i = 0; i < kSignificantBodyFields.size(); ++i)

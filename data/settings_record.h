@@ -39,7 +39,12 @@ struct OrbSettings {
     std::string versionUrl, updateUrl;
 };
 
-// Reads the record under the cursor (orbs and the two modes by position, the rest by name).
+// The month of the Central European clock now, "1" to "12": the lunar return's month when the
+// record holds none that the return dialog would take.
+std::string current_month_text();
+
+// Reads the record under the cursor (orbs and the two modes by position, the rest by name). A
+// lunar month that is not 1 to 12 (an empty one of an older file) reads as the current month.
 // Throws TableError when the table has no row or an orb or mode field does not hold a number.
 OrbSettings read_orb_settings(Cursor& settings);
 // Changes the record in place (edit, assign, post); never adds a row.

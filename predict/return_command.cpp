@@ -40,13 +40,18 @@ bool prepare(ChartSession& session, PredictRun& run) {
     return true;
 }
 
-void finish(ChartSession& session, PredictRun& run) {
-    run.calculation = calculate_chart(session);
+// The outcome of the calculation that ran last, and the inputs it left.
+void record(ChartSession& session, PredictRun& run) {
     run.ok = run.calculation.ok();
     run.dateText = session.inputs.text(InputField::NatalDate);
     run.timeText = session.inputs.text(InputField::NatalTime);
     run.summer = session.inputs.box(Box::NatalSummer);
     run.winter = session.inputs.box(Box::NatalWinter);
+}
+
+void finish(ChartSession& session, PredictRun& run) {
+    run.calculation = calculate_chart(session);
+    record(session, run);
 }
 
 }  // namespace
@@ -73,6 +78,8 @@ PredictRun run_return(ChartSession& session, const ReturnRequest& request) {
             session.window.restoreTransits = false;
         }
         session.prompter.message(found.message, MessageKind::Error);
+        // No return in the table for the year asked: the request was wrong, nothing computed.
+        run.calculation.status = CalculationResult::Status::Invalid;
         return run;
     }
     finish(session, run);
@@ -91,7 +98,8 @@ PredictRun run_secondary(ChartSession& session, int years) {
     run.calculation = calculate_chart(session);
     in.suppressDstClicks = false;
     if (!run.calculation.ok()) {
-        finish(session, run);
+        // Its message has been given once; the inputs stay as the failed calculation left them.
+        record(session, run);
         return run;
     }
     // The directed chart keeps the birth's summer time: a box that the calculation changed is

@@ -155,9 +155,19 @@ ReturnMoment find_return_moment(ChartSession& session, const ReturnRequest& requ
         return out;
     }
     MainInputs& in = session.inputs;
-    in.setText(InputField::NatalDate, format_date_text(found.moment.serialDay, session.format));
-    in.setText(InputField::NatalTime, return_clock_text(found.moment.clockSeconds));
-    decide_summer_time(session.state, session.summerTimes, in, false, session.prompter);
+    ChartState& st = session.state;
+    // With the lookup on, the boxes are those of the legal clock at the found moment, read from
+    // standard time so that both passes of the repeated autumn hour come out right; they are
+    // then settled, so that the calculation computes that very moment. Without the lookup the
+    // boxes stay as the user left them and the clock follows them.
+    const bool lookup = st.dstMode != '1' && st.dstLookupEnabled;
+    if (lookup) {
+        const ClockBoxes boxes = clock_boxes_at_standard(
+            session.summerTimes,
+            found.moment.serialDay + found.moment.clockSeconds / double(kDaySeconds));
+        in.setBox(Box::NatalSummer, boxes.summer);
+        in.setBox(Box::NatalWinter, boxes.winter);
+    }
     out.summer = in.box(Box::NatalSummer);
     out.winter = in.box(Box::NatalWinter);
     const Moment clock = shift_to_clock_time(found.moment, out.summer, out.winter);
@@ -165,6 +175,7 @@ ReturnMoment find_return_moment(ChartSession& session, const ReturnRequest& requ
     out.timeText = return_clock_text(clock.clockSeconds);
     in.setText(InputField::NatalDate, out.dateText);
     in.setText(InputField::NatalTime, out.timeText);
+    if (lookup) st.natalDstSettled = true;
     out.ok = true;
     return out;
 }

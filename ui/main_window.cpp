@@ -12,6 +12,7 @@
 #include <QPlainTextEdit>
 #include <QShortcut>
 #include <QTime>
+#include <QTimeZone>
 
 #include "core/arabic_parts.h"
 #include "core/chart_input.h"
@@ -58,7 +59,7 @@ QString q(std::string_view s) {
 constexpr int kRow = 26;  // the rows of the position and house tables
 constexpr int kOptionalTop = 345;
 // The optional rows stand closer than the table rows (their pictures are 24 pixels high), so
-// that three of them end above "&Zobrazit hodnoty tranzitů".
+// that three of them end above "Zobrazit hodnoty tranzit&ů".
 constexpr int kOptionalRow = 24;
 constexpr int kShowValuesTop = kOptionalTop + 3 * kOptionalRow + 1;
 
@@ -135,7 +136,7 @@ constexpr CommandButton kCommands[] = {
     {"&Jména", nullptr},
     {"&Města", nullptr},
     {"Uložit &horoskop", nullptr},
-    {"Uložit t&ranzity", nullptr},
+    {"Ulo&žit tranzity", nullptr},
     {"Astrologic&ké výpočty", nullptr},
     {"Ta&bul. letních časů", nullptr},
     {"Sek&undární direkce", nullptr},
@@ -262,22 +263,27 @@ TForm1::TForm1(const QString& folder, Prompter* prompter, QWidget* parent)
     win.useAsNatal = win.useAsTransit = false;
     showSpacing();
 
-    const QDate today = QDate::currentDate();
-    const QTime now = QTime::currentTime();
-    const std::string date =
-        format_date_text(serial_from_ymd(today.year(), today.month(), today.day()));
-    const std::string time = format_clock_time(now.hour(), now.minute());
+    const CzechClock now = czech_clock_now();
+    const std::string date = format_date_text(
+        serial_from_ymd(now.clock.date().year(), now.clock.date().month(), now.clock.date().day()));
+    const std::string time = format_clock_time(now.clock.time().hour(), now.clock.time().minute());
     in.setText(InputField::NatalDate, date);
     in.setText(InputField::TransitDate, date);
     in.setText(InputField::NatalTime, time);
     in.setText(InputField::TransitTime, time);
+    if (now.known) {
+        for (const Box b : {Box::NatalSummer, Box::TransitSummer}) in.setBox(b, now.summer);
+        for (const Box b : {Box::NatalWinter, Box::TransitWinter}) in.setBox(b, now.winter);
+    }
     syncInputsToWidgets();
 
     st.windowCreating = true;
     calculate();
     st.windowCreating = false;
     st.dstLookupEnabled = true;
-    st.natalDstSettled = st.transitDstSettled = false;
+    // Boxes read from the tz database are right, in the repeated autumn hour too; without it
+    // the start-up timer looks the clock up in letnicasy.
+    st.natalDstSettled = st.transitDstSettled = now.known;
 
     connect(&stepTimer_, &QTimer::timeout, this, &TForm1::stepTimerTick);
     connect(&mailboxTimer_, &QTimer::timeout, this, &TForm1::mailboxTimerTick);
@@ -289,6 +295,23 @@ TForm1::TForm1(const QString& folder, Prompter* prompter, QWidget* parent)
     startupTimer_.setSingleShot(true);
     startupTimer_.start(700);
     installEventFilter(this);
+}
+
+CzechClock czech_clock_now(const QDateTime& utcNow) {
+    CzechClock c;
+    const QTimeZone prague(QByteArrayLiteral("Europe/Prague"));
+    const QDateTime utc = utcNow.toUTC();
+    if (!prague.isValid()) {
+        // Central European standard time, the summer time left to the table's lookup.
+        c.clock = utc.addSecs(3600);
+        return c;
+    }
+    const int offset = prague.offsetFromUtc(utc);
+    c.clock = utc.addSecs(offset);
+    c.summer = offset == 7200;
+    c.winter = offset == 0;
+    c.known = true;
+    return c;
 }
 
 TForm1::~TForm1() = default;
@@ -391,7 +414,7 @@ void TForm1::buildPositionPanel(QWidget* panel) {
     hoverTargets_[labels_.at("Image40")] = "Bod štěstí";
     hoverTargets_[labels_.at("Label114")] = "Již. Uzel";
     hoverTargets_[labels_.at("Image41")] = "Již. Uzel";
-    makeBox(panel, Box::ShowTransitValues, QStringLiteral("&Zobrazit hodnoty tranzitů"), 8,
+    makeBox(panel, Box::ShowTransitValues, QStringLiteral("Zobrazit hodnoty tranzit&ů"), 8,
             kShowValuesTop, 250);
 }
 
@@ -448,10 +471,10 @@ void TForm1::buildInputPanel(QWidget* p) {
     makeBox(p, Box::SouthNode, QStringLiteral("Jižní. Uzel"), 6, 88, 110);
 
     makeBox(p, Box::Transits, QStringLiteral("&Tranzity"), 150, 88, 90);
-    QLabel* tl = makeLabel(p, QString(), QStringLiteral("Dat&um a čas:"), 6, 112, 80, true);
+    QLabel* tl = makeLabel(p, QString(), QStringLiteral("Datum a &čas:"), 6, 112, 80, true);
     tl->setBuddy(makeEdit(p, InputField::TransitDate, 88, 110, 78, 12));
     makeEdit(p, InputField::TransitTime, 168, 110, 44, 5);
-    QLabel* cl = makeLabel(p, QString(), QStringLiteral("Souřadnic&e:"), 6, 134, 80, true);
+    QLabel* cl = makeLabel(p, QString(), QStringLiteral("Souřadni&ce:"), 6, 134, 80, true);
     cl->setBuddy(makeEdit(p, InputField::TransitLon, 88, 132, 60, 5));
     makeEdit(p, InputField::TransitLat, 150, 132, 62, 5);
     transitBack_ = button(QStringLiteral("<<"), 216, 110, 32);
@@ -1048,6 +1071,8 @@ void TForm1::returnCommand() {
     showPanels();
     wheel_->update();
     storeMoment(true);
+    returnSummer_ = run.summer;
+    returnWinter_ = run.winter;
     showComputedButton();
 }
 
@@ -1263,6 +1288,12 @@ void TForm1::natalOrComputed() {
         in.setBox(Box::TransitSummer, natalSummerSaved_);
         in.setBox(Box::TransitWinter, natalWinterSaved_);
         if (!natalSummerSaved_ && !natalWinterSaved_) session_->state.transitDstSettled = true;
+    } else if (dialogOutcome_.code == "S") {
+        // The return's clock with the boxes it was found with: in the repeated autumn hour the
+        // clock alone does not say which of its two passes it is.
+        in.setBox(Box::TransitSummer, returnSummer_);
+        in.setBox(Box::TransitWinter, returnWinter_);
+        session_->state.transitDstSettled = true;
     }
     session_->window.keepComputedButton = false;
     syncInputsToWidgets();

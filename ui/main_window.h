@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QCheckBox>
+#include <QDateTime>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -41,6 +42,15 @@ class MessageBoxPrompter : public Prompter {
     QWidget* parent_;
 };
 
+// The Central European clock (Europe/Prague of the tz database) at a moment, whatever zone the
+// system is set to, with the summer or winter time it reads; without the zone, standard time
+// and known false.
+struct CzechClock {
+    QDateTime clock;  // the wall clock, as a date and time without a zone
+    bool summer = false, winter = false, known = false;
+};
+CzechClock czech_clock_now(const QDateTime& utcNow = QDateTime::currentDateTimeUtc());
+
 class TForm1 : public QWidget {
     Q_OBJECT
   public:
@@ -53,7 +63,7 @@ class TForm1 : public QWidget {
         Names,                // "&Jména"
         Towns,                // "&Města"
         SaveChart,            // "Uložit &horoskop"
-        SaveTransits,         // "Uložit t&ranzity"
+        SaveTransits,         // "Ulo&žit tranzity"
         Searches,             // "Astrologic&ké výpočty"
         SummerTimes,          // "Ta&bul. letních časů"
         SecondaryDirections,  // "Sek&undární direkce"
@@ -109,7 +119,7 @@ class TForm1 : public QWidget {
     void secondaryCommand();
     void significantDatesCommand();
     void natalOrComputed();
-    // "&Jména", "&Města", "Uložit &horoskop" (false) and "Uložit t&ranzity" (true), with the
+    // "&Jména", "&Města", "Uložit &horoskop" (false) and "Ulo&žit tranzity" (true), with the
     // hand-over of the chosen person or town into the inputs.
     void namesCommand();
     void townsCommand();
@@ -223,6 +233,7 @@ class TForm1 : public QWidget {
     DialogOutcome dialogOutcome_;
     int directionYears_ = 0;
     bool natalSummerSaved_ = false;
+    bool returnSummer_ = false, returnWinter_ = false;  // the boxes of the last return found
     bool natalWinterSaved_ = false;
     SignificantDatesRequest significantRequest_;
     bool programEdit_ = false;  // the program, not the user, is changing the date and time

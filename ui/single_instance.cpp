@@ -2,56 +2,42 @@
 
 #include <unistd.h>
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
-#include <climits>
+#include <QLocalSocket>
 
 namespace horalun {
 
-namespace {
-
-// The executable behind /proc/<pid>/exe, "" when it cannot be read.
-QString executable_of(const QString& procEntry) {
-    const QByteArray link = QFile::encodeName(procEntry + QStringLiteral("/exe"));
-    char buffer[PATH_MAX];
-    const ssize_t length = ::readlink(link.constData(), buffer, sizeof buffer);
-    if (length <= 0 || size_t(length) >= sizeof buffer) return {};
-    QString path = QFile::decodeName(QByteArray(buffer, qsizetype(length)));
-    // A running program whose file was replaced still counts as that program.
-    const QString deleted = QStringLiteral(" (deleted)");
-    if (path.endsWith(deleted)) path.chop(deleted.size());
-    return path;
+InstanceGuard::InstanceGuard(const QString& folder, QObject* parent) : QObject(parent) {
+    const QString canonical = QFileInfo(folder).canonicalFilePath();
+    const QByteArray key = QCryptographicHash::hash(
+        (canonical.isEmpty() ? QDir(folder).absolutePath() : canonical).toUtf8(),
+        QCryptographicHash::Sha1);
+    name_ = QStringLiteral("horalun-%1-%2")
+                .arg(::getuid())
+                .arg(QString::fromLatin1(key.toHex().left(16)));
+    server_.setSocketOptions(QLocalServer::UserAccessOption);
+    connect(&server_, &QLocalServer::newConnection, this, [this] {
+        while (QLocalSocket* peer = server_.nextPendingConnection()) {
+            connect(peer, &QLocalSocket::disconnected, peer, &QObject::deleteLater);
+            peer->disconnectFromServer();
+            if (raise) raise();
+        }
+    });
 }
 
-}  // namespace
-
-int count_running_copies(const QString& executableName) {
-    const QString wanted = executableName.toUpper();
-    if (wanted.isEmpty()) return 0;
-    const QDir proc(QStringLiteral("/proc"));
-    int count = 0;
-    for (const QString& entry : proc.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        bool numeric = false;
-        entry.toLongLong(&numeric);
-        if (!numeric) continue;
-        const QString path = executable_of(proc.filePath(entry));
-        if (path.isEmpty()) continue;
-        if (QFileInfo(path).fileName().toUpper() == wanted || path.toUpper() == wanted) ++count;
+bool InstanceGuard::claim() {
+    QLocalSocket probe;
+    probe.connectToServer(name_);
+    if (probe.waitForConnected(1000)) {
+        // The first program is alive: it comes forward when this connection reaches it.
+        probe.waitForDisconnected(1000);
+        return false;
     }
-    return count;
-}
-
-QString own_executable_name() {
-    const QString path = executable_of(QStringLiteral("/proc/self"));
-    if (!path.isEmpty()) return QFileInfo(path).fileName();
-    if (QCoreApplication::instance())
-        return QFileInfo(QCoreApplication::applicationFilePath()).fileName();
-    return {};
-}
-
-bool another_copy_running() {
-    return count_running_copies(own_executable_name()) >= 2;
+    // Nobody answers: at most a socket of a program that ended without closing it.
+    QLocalServer::removeServer(name_);
+    return server_.listen(name_);
 }
 
 }  // namespace horalun

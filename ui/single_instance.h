@@ -1,7 +1,11 @@
-// Start-up of the desktop program: a second copy of the same executable refuses to start.
+// Start-up of the desktop program: a second copy for the same user and program folder refuses
+// to start and brings the first one's window forward.
 #pragma once
 
+#include <QLocalServer>
+#include <QObject>
 #include <QString>
+#include <functional>
 
 namespace horalun {
 
@@ -9,16 +13,21 @@ inline constexpr const char* kAlreadyRunningMessage = "Aplikace je již spuště
 inline constexpr const char* kApplicationTitle = "Horalun";
 inline constexpr const char* kIconFile = "myicon.ico";
 
-// Number of running processes whose executable's file name, or whole path, equals
-// `executableName`, compared in capitals. Read from /proc; processes whose executable cannot be
-// read (other users', kernel threads) are skipped, and without /proc the count is 0.
-int count_running_copies(const QString& executableName);
+// One running program per user and program folder, through a local socket named after both.
+// The first start listens on it; a later one finds it, asks the first to come forward and is
+// refused. A socket left behind by a crashed program is taken over.
+class InstanceGuard : public QObject {
+  public:
+    explicit InstanceGuard(const QString& folder, QObject* parent = nullptr);
+    // True when this process is the program of its user and folder.
+    bool claim();
+    // Called in the first program when a later start asks it to come forward.
+    std::function<void()> raise;
+    const QString& socketName() const { return name_; }
 
-// The file name of this process's executable (without its folder).
-QString own_executable_name();
-
-// True when another process runs the same executable name as this one (the count, which
-// includes this process, is 2 or more).
-bool another_copy_running();
+  private:
+    QString name_;
+    QLocalServer server_;
+};
 
 }  // namespace horalun

@@ -102,7 +102,15 @@ const GoldenCase kCases[] = {
     {"values_transit_json",
      {"values", "--transit", "11.12.2026", "14:00", "16E36", "49N12", "--fortune", "--json"}},
     {"values_partner", {"values", "--transit", "3.3.1970", "18:20", "16E36", "49N12", "--partner"}},
-    {"error_bad_date", chart({"--date", "31.2.1966"})},
+    {"error_bad_date", {"chart", "--date", "31.2.1966"}},
+    {"two_digit_year", {"values", "--date", "24.4.66"}},
+    {"error_repeated_option", {"return", "solar", "--year", "2026", "--year", "2027"}},
+    {"error_repeated_chart_option", chart({"--fortune", "--time", "10:00", "--fortune"})},
+    {"error_partner_without_transit", {"values", "--partner"}},
+    {"error_retro_years", {"retro", "--from", "1.1.2025", "--years", "x"}},
+    {"error_return_off_the_table",
+     {"return", "solar", "--year", "2200", "--date", "31.12.1990", "--time", "20:00"}},
+    {"error_secondary_off_the_table", {"secondary", "--years", "999", "--date", "1.1.2200"}},
     {"error_person_with_date", {"chart", "--date", "1.1.2000", "--person", "Novák Jan"}},
     {"error_values_second_chart_off_the_table",
      {"values", "--transit", "31.12.2200", "23:30", "14E25", "50N05", "--transit-winter"}},
@@ -212,7 +220,8 @@ TEST(CliWheel, WritesPngAndSvgAndRefusesBadRequests) {
     const auto run = [&](std::vector<std::string> args) {
         args.insert(args.begin(), "wheel");
         const bool noDisplay = args.back() == "400";
-        const std::string env = noDisplay ? "env -u DISPLAY QT_QPA_PLATFORM=xcb " : "";
+        const std::string env =
+            noDisplay ? "env -u DISPLAY -u XDG_RUNTIME_DIR QT_QPA_PLATFORM=xcb " : "";
         std::string cmd = command_line(args, dir);
         if (noDisplay) cmd.insert(cmd.find("&& ") + 3, env);
         const int status = std::system(cmd.c_str());
@@ -230,8 +239,38 @@ TEST(CliWheel, WritesPngAndSvgAndRefusesBadRequests) {
     EXPECT_EQ(run({"--date", "31.2.1966", "--out", "spatny.png"}), 2);
     EXPECT_FALSE(fs::exists(dir / "spatny.png"));
     EXPECT_EQ(run({"--person", "Nikdo", "--out", "nikdo.png"}), 2);
-    // A display platform named by the user's environment is not needed.
+    // A display platform named by the user's environment is not needed, and Qt's notes about
+    // the environment (no XDG_RUNTIME_DIR) are not printed.
     EXPECT_EQ(run({"--out", "bez_displeje.png", "--size", "400"}), 0);
+    EXPECT_EQ(read_bytes(dir / "stderr.txt"), "");
+    fs::remove_all(dir);
+}
+
+// A text file beside the data that cannot be written (here a folder stands in its place, as a
+// read-only or full folder would refuse it) costs a warning, never the result.
+TEST(CliSideFiles, AnUnwritableFileIsAWarningAndTheResultIsPrinted) {
+    const fs::path dir =
+        fs::temp_directory_path() / ("horalun_side_files_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir / "aspekty.txt");
+    fs::copy_file(HORALUN_GENERATED_DATA, dir / "data.tdb");
+    const std::vector<std::vector<std::string>> calls = {
+        chart({}),
+        chart({"--json"}),
+        {"values", "--date", "24.4.1966", "--time", "9:03", "--lon", "14E25", "--lat", "50N05"},
+        {"return", "solar", "--year", "2020", "--date", "24.4.1966", "--time", "9:03", "--lon",
+         "14E25", "--lat", "50N05"},
+        {"secondary", "--years", "30", "--date", "24.4.1966", "--time", "9:03", "--lon", "14E25",
+         "--lat", "50N05"},
+    };
+    for (const auto& call : calls) {
+        const int status = std::system(command_line(call, dir).c_str());
+        EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0) << call[0];
+        EXPECT_GT(read_bytes(dir / "stdout.txt").size(), 200u) << call[0];
+        const std::string err = read_bytes(dir / "stderr.txt");
+        EXPECT_NE(err.find("Varování: soubor"), std::string::npos) << call[0] << ": " << err;
+        EXPECT_NE(err.find("aspekty.txt"), std::string::npos) << call[0];
+    }
     fs::remove_all(dir);
 }
 

@@ -2,6 +2,14 @@
 
 #include "tests/core/chart_session_fixture.h"
 
+#include <cmath>
+#include <cstdlib>
+#include <ctime>
+#include <vector>
+
+#include "data/table_store.h"
+#include "data/text_format.h"
+
 namespace horalun {
 namespace {
 
@@ -130,6 +138,42 @@ TEST_F(ChartInput, SummerTimePeriodsEndBeforeTheirLastClockTime) {
         EXPECT_EQ(in().box(Box::NatalSummer), c.summer) << c.date << " " << c.time;
         EXPECT_EQ(in().box(Box::NatalWinter), c.winter) << c.date << " " << c.time;
     }
+}
+
+// The boxes of a standard-time moment agree with the system's tz database (Europe/Prague) in
+// every hour around every change of the table, both passes of the repeated hour included.
+TEST_F(ChartInput, ClockBoxesOfStandardTimeFollowTheTzDatabase) {
+    const char* savedTz = std::getenv("TZ");
+    const std::string saved = savedTz ? savedTz : "";
+    ::setenv("TZ", "Europe/Prague", 1);
+    ::tzset();
+    Cursor periods(session->db, "letnicasy", true);
+    std::vector<long long> changes;  // standard-time hours near every period's start and end
+    for (periods.first(); !periods.eof(); periods.next())
+        for (const char* f : {"datumod", "datumdo"})
+            changes.push_back(std::llround(periods.asDateTime(f) * 24));
+    ASSERT_GT(changes.size(), 100u);
+    int checked = 0;
+    for (const long long hour : changes)
+        for (long long h = hour - 3; h <= hour + 51; ++h) {
+            const double standard = h / 24.0 + 0.5 / 24;  // the middle of the hour
+            // 30.12.1899 is 25,569 days before 1.1.1970; UT is an hour behind standard time.
+            const std::time_t ut = std::time_t(std::llround((standard - 25569) * 86400)) - 3600;
+            std::tm tm{};
+            ASSERT_NE(::localtime_r(&ut, &tm), nullptr);
+            const ClockBoxes boxes = clock_boxes_at_standard(periods, standard);
+            EXPECT_EQ(boxes.summer, tm.tm_gmtoff == 7200)
+                << format_date_text(int(h / 24)) << " " << h % 24 << ":30";
+            EXPECT_EQ(boxes.winter, tm.tm_gmtoff == 0)
+                << format_date_text(int(h / 24)) << " " << h % 24 << ":30";
+            ++checked;
+        }
+    EXPECT_GT(checked, 5000);
+    if (savedTz)
+        ::setenv("TZ", saved.c_str(), 1);
+    else
+        ::unsetenv("TZ");
+    ::tzset();
 }
 
 TEST_F(ChartInput, DatesAreReadOnceWithTheirYearWrittenOut) {

@@ -66,6 +66,23 @@ TEST_F(SettingsRecord, WritesInPlaceAndReadsBack) {
     EXPECT_EQ(other.fields()[kFortuneModeField].name, "nast_bod_stesti");
 }
 
+// A lunar month the return dialog would refuse (an older file's empty one) reads as this month.
+TEST_F(SettingsRecord, InvalidLunarMonthReadsAsTheCurrentMonth) {
+    add_row();
+    for (const char* stored : {"", "0", "13", "x", "07"}) {
+        OrbSettings s;
+        s.lunarMonth = stored;
+        write_orb_settings(*cursor, s);
+        const std::string month = read_orb_settings(*cursor).lunarMonth;
+        if (std::string(stored) == "07")
+            EXPECT_EQ(month, "07");
+        else
+            EXPECT_EQ(month, current_month_text()) << "\"" << stored << "\"";
+    }
+    const int now = std::stoi(current_month_text());
+    EXPECT_TRUE(now >= 1 && now <= 12);
+}
+
 TEST_F(SettingsRecord, EmptyOrbReadsAsZeroButMissingRowOrTextIsAnError) {
     EXPECT_THROW(read_orb_settings(*cursor), TableError);
     add_row();

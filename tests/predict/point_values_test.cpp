@@ -203,6 +203,21 @@ TEST(PointValueRules, HalvesOfTheChart) {
     EXPECT_EQ(f.rule(4, P::saturn), -2);
 }
 
+// Two points count as beside each other up to 5 degrees apart, the 5 included, across 0 too.
+TEST(PointValueRules, BesideMeansUpToFiveDegrees) {
+    struct Case {
+        double venus, mars;
+        int venusScore;
+    } cases[] = {{10, 15, 2}, {10, 15.01, 0}, {358, 3, 2}, {357.99, 3, 0}, {15, 10, 2}};
+    for (const Case& c : cases) {
+        Fixture f;
+        for (PointKey k : kValuedPoints) f.st.natalLon[k] = 200;
+        f.st.natalLon[P::venuse] = c.venus;
+        f.st.natalLon[P::mars] = c.mars;
+        EXPECT_EQ(f.rule(4, P::venuse), c.venusScore) << c.venus << " " << c.mars;
+    }
+}
+
 TEST(PointValueRules, AspectsAndTheirAbsence) {
     Fixture f;
     f.fortune = true;

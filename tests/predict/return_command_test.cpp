@@ -67,6 +67,56 @@ TEST_F(PredictCommandTest, ReturnComputesTheReturnChart) {
     EXPECT_TRUE(prompter.messages.empty());
 }
 
+// The clock and boxes name the found moment, and the chart is computed for it: the second pass
+// of the repeated autumn hour is standard time, the winter time of 1946/47 one box alone.
+TEST_F(PredictCommandTest, ReturnClockNamesTheTrueMoment) {
+    struct Case {
+        const char *birthDate, *birthTime;
+        ReturnRequest request;
+        const char *date, *time;
+        bool summer, winter;
+        int standardMinutes;  // the computed chart's clock, Central European standard time
+    } cases[] = {
+        {"25.10.1990",
+         "9:03",
+         {2026, 0, ReturnKind::Solar},
+         "25.10.2026",
+         "2:29",
+         false,
+         false,
+         2 * 60 + 29},
+        {"4.1.1990",
+         "17:02",
+         {2026, 10, ReturnKind::Lunar},
+         "25.10.2026",
+         "2:31",
+         false,
+         false,
+         2 * 60 + 31},
+        {"15.6.1990",
+         "12:00",
+         {1946, 12, ReturnKind::Lunar},
+         "2.12.1946",
+         "7:23",
+         false,
+         true,
+         8 * 60 + 23},
+    };
+    for (const Case& c : cases) {
+        in().setBox(Box::NatalSummer, false);
+        in().setBox(Box::NatalWinter, false);
+        natal(c.birthDate, c.birthTime);
+        const PredictRun run = run_return(session, c.request);
+        ASSERT_TRUE(run.ok) << c.date;
+        EXPECT_EQ(run.dateText, c.date);
+        EXPECT_EQ(run.timeText, c.time);
+        EXPECT_EQ(run.summer, c.summer) << c.date;
+        EXPECT_EQ(run.winter, c.winter) << c.date;
+        EXPECT_EQ(in().box(Box::NatalSummer), c.summer) << c.date;
+        EXPECT_EQ(session.natalMoment.clockSeconds, c.standardMinutes * 60) << c.date;
+    }
+}
+
 // Mode "2" asks nothing during the search, and stays "2".
 TEST_F(PredictCommandTest, AskingModeIsAutomaticDuringTheReturn) {
     natal("24.4.1966", "9:03");

@@ -324,7 +324,10 @@ TEST_F(GeneratedData, SettingsRowHoldsTheDefaults) {
     EXPECT_EQ(row[15].value_or(""), "1");
     EXPECT_EQ(db.value("SELECT uhel_mezi_planetami || '/' || nast_jmena FROM nastaveni_aspektu"),
               "10/1");
-    EXPECT_EQ(db.value("SELECT datum_solar || mesic_solar || posun_direkce || pocet_let || "
+    // The lunar return's month is the month of the day the file was made.
+    const int month = std::stoi(db.value("SELECT mesic_solar FROM nastaveni_aspektu"));
+    EXPECT_TRUE(month >= 1 && month <= 12) << month;
+    EXPECT_EQ(db.value("SELECT datum_solar || posun_direkce || pocet_let || "
                        "datum_orig || cas_orig || datum_rev || cas_rev || ver_url || upd_url "
                        "FROM nastaveni_aspektu"),
               "");

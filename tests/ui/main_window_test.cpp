@@ -64,7 +64,7 @@ class MainWindowTest : public QObject, QuietMainWindowFixture {
     void cleanup() { closeWindow(); }
 
     void startsWithTodayInBothCharts() {
-        const QDate d = QDate::currentDate();
+        const QDate d = czech_clock_now().clock.date();
         const QString today = QString("%1.%2.%3").arg(d.day()).arg(d.month()).arg(d.year());
         QCOMPARE(window->edit(InputField::NatalDate)->text(), today);
         QCOMPARE(window->edit(InputField::TransitDate)->text(), today);
@@ -72,6 +72,74 @@ class MainWindowTest : public QObject, QuietMainWindowFixture {
         QCOMPARE(window->edit(InputField::NatalLon)->text(), QStringLiteral("14E25"));
         QVERIFY(!window->label("Label46")->text().isEmpty());  // the ASC was computed
         QVERIFY(!window->edit(InputField::TransitDate)->isEnabled());
+    }
+
+    // "Now" is the Central European clock whatever the system's zone, both passes of the
+    // repeated autumn hour and the winter time of 1946/47 told apart.
+    void czechClockOfAnyUtcMoment() {
+        struct Case {
+            QDateTime utc;
+            const char* clock;
+            bool summer, winter;
+        } cases[] = {
+            {QDateTime(QDate(2026, 7, 1), QTime(20, 46), Qt::UTC), "1.7.2026 22:46", true, false},
+            {QDateTime(QDate(2026, 12, 12), QTime(21, 46), Qt::UTC), "12.12.2026 22:46", false,
+             false},
+            {QDateTime(QDate(2026, 10, 25), QTime(0, 29), Qt::UTC), "25.10.2026 2:29", true, false},
+            {QDateTime(QDate(2026, 10, 25), QTime(1, 29), Qt::UTC), "25.10.2026 2:29", false,
+             false},
+            {QDateTime(QDate(2026, 3, 29), QTime(1, 0), Qt::UTC), "29.3.2026 3:00", true, false},
+            {QDateTime(QDate(1946, 12, 15), QTime(12, 0), Qt::UTC), "15.12.1946 12:00", false,
+             true},
+        };
+        for (const Case& c : cases) {
+            const CzechClock k = czech_clock_now(c.utc);
+            QVERIFY(k.known);
+            QCOMPARE(k.clock.toString(QStringLiteral("d.M.yyyy h:mm")), QString::fromUtf8(c.clock));
+            QCOMPARE(k.summer, c.summer);
+            QCOMPARE(k.winter, c.winter);
+        }
+        // The start-up chart's boxes are those of now.
+        QCOMPARE(window->box(Box::NatalSummer)->isChecked(), czech_clock_now().summer);
+    }
+
+    // With "&Tranzity" off and on, no two visible controls share an accelerator, and the
+    // commands keep theirs.
+    void acceleratorsAreUniqueAndKeepTheirCommands() {
+        const struct {
+            Qt::Key key;
+            Command command;
+        } keys[] = {
+            {Qt::Key_R, Command::Returns},   {Qt::Key_U, Command::SecondaryDirections},
+            {Qt::Key_E, Command::Version},   {Qt::Key_Z, Command::SignificantDates},
+            {Qt::Key_V, Command::Calculate}, {Qt::Key(0x17D), Command::SaveTransits}};  // Alt+Ž
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        for (const auto& k : keys)
+            QObject::disconnect(window->command(k.command), &QPushButton::clicked, nullptr,
+                                nullptr);
+        for (const bool transits : {false, true}) {
+            if (window->box(Box::Transits)->isChecked() != transits)
+                window->box(Box::Transits)->click();
+            QMap<QKeySequence, QStringList> owners;
+            for (QAbstractButton* b : window->findChildren<QAbstractButton*>())
+                if (b->isVisibleTo(window.get()) && b->isEnabled())
+                    owners[QKeySequence::mnemonic(b->text())] << b->text();
+            for (QLabel* l : window->findChildren<QLabel*>())
+                if (l->buddy() && l->isVisibleTo(window.get()) && l->buddy()->isEnabled())
+                    owners[QKeySequence::mnemonic(l->text())] << l->text();
+            owners.remove(QKeySequence());
+            for (auto it = owners.cbegin(); it != owners.cend(); ++it)
+                QVERIFY2(it.value().size() == 1, qPrintable(it.value().join(QStringLiteral(", "))));
+            for (const auto& k : keys) {
+                if (k.command == Command::SaveTransits && !transits) continue;
+                QSignalSpy clicked(window->command(k.command), &QPushButton::clicked);
+                const QString text = QChar(char16_t(k.key)).toLower();
+                QTest::sendKeyEvent(QTest::Press, window.get(), k.key, text, Qt::AltModifier);
+                QTest::sendKeyEvent(QTest::Release, window.get(), k.key, text, Qt::AltModifier);
+                QTRY_COMPARE(clicked.count(), 1);
+            }
+        }
     }
 
     void keyFiltersAndTheFirstLetterRule() {
@@ -109,7 +177,7 @@ class MainWindowTest : public QObject, QuietMainWindowFixture {
         QCOMPARE(date->text(), QStringLiteral("12.12.2026"));
     }
 
-    // Three optional rows shown: none overlaps another or "&Zobrazit hodnoty tranzitů".
+    // Three optional rows shown: none overlaps another or "Zobrazit hodnoty tranzit&ů".
     void optionalRowsFitAboveTheValuesBox() {
         window->session().inputs.setBox(Box::Arabic, true);
         window->box(Box::SouthNode)->click();

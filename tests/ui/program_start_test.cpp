@@ -2,6 +2,9 @@
 // HTTP server of the test's own on 127.0.0.1 (a hostile one too), the weekly rule and the
 // version window.
 #include <sqlite3.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -16,6 +19,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <memory>
@@ -236,50 +240,41 @@ class ProgramStartTest : public QObject {
 
     // ---- the single-instance rule ----
 
-    void copiesAreCountedByTheirExecutableName() {
-        const QString own = own_executable_name();
-        QCOMPARE(own, QFileInfo(QCoreApplication::applicationFilePath()).fileName());
-        QCOMPARE(count_running_copies(own), 1);
-        QVERIFY(!another_copy_running());
-        QCOMPARE(count_running_copies(QString()), 0);
+    void oneProgramPerUserAndFolder() {
+        const QString folder = temp.filePath(QStringLiteral("jedna"));
+        const QString other = temp.filePath(QStringLiteral("druha"));
+        QVERIFY(QDir().mkpath(folder) && QDir().mkpath(other));
+        InstanceGuard first(folder);
+        int raised = 0;
+        first.raise = [&] { ++raised; };
+        QVERIFY(first.claim());
+        // A second start on the same folder is refused and brings the first forward.
+        InstanceGuard second(folder + QStringLiteral("/."));
+        QCOMPARE(second.socketName(), first.socketName());
+        QVERIFY(!second.claim());
+        QTRY_COMPARE(raised, 1);
+        // Another folder is another program.
+        InstanceGuard elsewhere(other);
+        QVERIFY(elsewhere.claim());
+        QVERIFY(!elsewhere.socketName().isEmpty() && elsewhere.socketName() != first.socketName());
+    }
 
-        // Two copies of one program under names of our own: they do not see each other.
-        const QString tag = QString::number(QCoreApplication::applicationPid());
-        const QString first = temp.filePath("horalun_first_" + tag);
-        const QString second = temp.filePath("horalun_second_" + tag);
-        QVERIFY(QFile::copy(QStringLiteral("/bin/sleep"), first));
-        QVERIFY(QFile::copy(QStringLiteral("/bin/sleep"), second));
-        QFile::setPermissions(first, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        QFile::setPermissions(second, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        const QString firstName = QFileInfo(first).fileName();
-        const QString secondName = QFileInfo(second).fileName();
-
-        std::vector<std::unique_ptr<QProcess>> running;
-        auto start = [&](const QString& program) {
-            running.push_back(std::make_unique<QProcess>());
-            running.back()->start(program, {QStringLiteral("60")});
-            return running.back()->waitForStarted(5000);
-        };
-        QVERIFY(start(first));
-        QCOMPARE(count_running_copies(firstName), 1);
-        QCOMPARE(count_running_copies(firstName.toUpper()), 1);  // compared in capitals
-        QCOMPARE(count_running_copies(first), 1);                // the whole path counts too
-        QCOMPARE(count_running_copies(secondName), 0);
-        QCOMPARE(count_running_copies(QStringLiteral("horalun_first_")), 0);  // no prefixes
-
-        QVERIFY(start(first));
-        QVERIFY(start(second));
-        QCOMPARE(count_running_copies(firstName), 2);
-        QCOMPARE(count_running_copies(secondName), 1);
-        // A copy whose file was deleted while it runs still counts.
-        QVERIFY(QFile::remove(second));
-        QCOMPARE(count_running_copies(secondName), 1);
-
-        for (auto& process : running) {
-            process->kill();
-            process->waitForFinished(5000);
-        }
-        QCOMPARE(count_running_copies(firstName), 0);
+    // A socket left behind by a program that was killed does not keep the next one out.
+    void aDeadProgramsSocketIsTakenOver() {
+        const QString folder = temp.filePath(QStringLiteral("po_padu"));
+        QVERIFY(QDir().mkpath(folder));
+        InstanceGuard guard(folder);
+        const QByteArray path =
+            QFile::encodeName(QDir(QDir::tempPath()).filePath(guard.socketName()));
+        QFile::remove(QString::fromLocal8Bit(path));
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un addr{};
+        addr.sun_family = AF_UNIX;
+        std::strncpy(addr.sun_path, path.constData(), sizeof addr.sun_path - 1);
+        QCOMPARE(::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+        ::close(fd);  // bound, never listening: what a killed program leaves
+        QVERIFY(QFile::exists(QString::fromLocal8Bit(path)));
+        QVERIFY(guard.claim());
     }
 
     // ---- the version page ----
