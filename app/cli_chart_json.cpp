@@ -141,7 +141,7 @@ void print_chart_panels(ChartSession& session, std::ostream& out) {
     // The three panels as the main window shows them.
     const char* names[] = {
         "Slunce:", "Měsíc:",  "Merkur:", "Venuše:",  "Mars:",     "Jupiter:", "Saturn:",
-        "Uran:",   "Neptun:", "Pluto:",  "S. Uzel:", "J. Uzel.:", "Lilith:",  "Chiron:"};
+        "Uran:",   "Neptun:", "Pluto:",  "S. Uzel:", "J. Uzel:", "Lilith:",  "Chiron:"};
     out << (st.showTransitValues ? "Polohy (druhý horoskop)\n" : "Polohy\n");
     for (size_t i = 0; i < kBodyOrder.size(); ++i) {
         const PointKey k = kBodyOrder[i];

@@ -54,7 +54,7 @@ constexpr std::array<PartFormula, 14> kParts = {{
 
 constexpr std::array<std::string_view, 4> kDeathCaptions = {
     "Bod &smrti tradiční (Asc, osmý Měsíc)",
-    "Bod smrti netradi&ční (denní / noční zrození) í (Asc, osmý Měsíc)",
+    "Bod smrti netradi&ční (denní / noční zrození) (Asc, osmý Měsíc)",
     "&Bod smrti netradiční (Pluto místo osmého domu a den. / noč.) (Asc, Pluto, Měsíc)",
     "Bod smrti netradiční (vládce osmého místo osmého a den. / noč.) (Asc, regent osmého, "
     "Měsíc)",

@@ -36,7 +36,7 @@ enum class Box {
     Planets,            // CheckBox1 "&Planety"
     Houses,             // CheckBox2 "Dom&y"
     Fortune,            // CheckBox12 "Bod štěstí"
-    SouthNode,          // CheckBox13 "Jižní. Uzel"
+    SouthNode,          // CheckBox13 "Jižní uzel"
     Arabic,             // CheckBox17 "Arabské body"
     AngleAsc,           // CheckBox8 "ASC"
     AngleMc,            // CheckBox9 "MC"

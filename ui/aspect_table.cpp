@@ -105,7 +105,7 @@ TForm3::TForm3(const QString& folder, QWidget* parent)
 
     grid_ = new QTableWidget(0, 5, this);
     grid_->setObjectName(QStringLiteral("StringGrid1"));
-    grid_->setGeometry(24, 37, 497, 604);
+    grid_->setGeometry(24, 37, 497, 596);
     // DejaVu Sans is wider than the grid's classic face: at 13 px bold ten characters still
     // fit a 100-pixel column.
     QFont gridFont = font;
@@ -133,13 +133,13 @@ TForm3::TForm3(const QString& folder, QWidget* parent)
 
     close_ = new QPushButton(QStringLiteral("Zavřít"), this);
     close_->setObjectName(QStringLiteral("Button1"));
-    close_->setGeometry(232, 661, 75, 25);
+    close_->setGeometry(232, 645, 75, 25);
     close_->setDefault(true);
     connect(close_, &QPushButton::clicked, this, &QDialog::reject);
 
     fill(QDir(folder).filePath(QString::fromLatin1(kAspectsFile)));
 
-    setFixedSize(541, 694);
+    setFixedSize(541, 680);  // fits a 720-pixel screen with its title bar
     grid_->setFocus();
 }
 

@@ -161,7 +161,7 @@ bool write_wheel_picture(const QString& path, int width, const ChartState& state
 ChartWheel::ChartWheel(const ChartState& state, const MainInputs& inputs,
                        const MainWindowState& window, GlyphCache& glyphs, QWidget* parent)
     : QWidget(parent), state_(state), inputs_(inputs), window_(window), glyphs_(glyphs) {
-    setFixedSize(kWheelWidth, kWheelHeight);
+    setFixedSize(int(kWheelWidth * kOnScreenScale), int(kWheelHeight * kOnScreenScale));
     setAttribute(Qt::WA_OpaquePaintEvent);
     chooseFile = [this] {
         const QString png = QStringLiteral("Obrázek PNG (*.png)");
@@ -204,6 +204,8 @@ void ChartWheel::saveImage() {
 
 void ChartWheel::paintEvent(QPaintEvent*) {
     QPainter painter(this);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    painter.scale(kOnScreenScale, kOnScreenScale);
     paint_chart_wheel(painter, state_, inputs_, window_, glyphs_);
 }
 

@@ -27,6 +27,10 @@ bool write_wheel_picture(const QString& path, int width, const ChartState& state
                          const MainInputs& inputs, const MainWindowState& window,
                          GlyphCache& glyphs);
 
+// The main window shows the wheel slightly smaller than its drawing (641 x 648 for 665 x 672),
+// so that the window with the direction bar below the wheel fits a 720-pixel screen.
+inline constexpr double kOnScreenScale = 648.0 / 672.0;
+
 inline const QString kSaveWheelCaption = QStringLiteral("Uložit obrázek horoskopu…");
 
 class ChartWheel : public QWidget {

@@ -14,7 +14,7 @@ namespace horalun {
 TStupne::TStupne(const QString& folder, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint) {
     setObjectName(QStringLiteral("Stupne"));
-    setWindowTitle(QStringLiteral("Popis výynamu jednotlivých stupňů planet a domů"));
+    setWindowTitle(QStringLiteral("Popis významu jednotlivých stupňů planet a domů"));
 
     memo_ = new QPlainTextEdit(this);
     memo_->setObjectName(QStringLiteral("Memo1"));

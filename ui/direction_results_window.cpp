@@ -32,8 +32,8 @@ TPrimdirvystup::TPrimdirvystup(ChartSession& session, const QString& folder, QWi
     grid_->setColumnWidth(3, 440);
 
     const char* legend[] = {"Metoda: Asc. K Ascendent kupředu", "Metoda: Asc. D Ascendent dozadu",
-                            "Metoda: MC. K Medim Coeli kupředu",
-                            "Metoda: MC. D Medim Coeli dozadu"};
+                            "Metoda: MC. K Medium Coeli kupředu",
+                            "Metoda: MC. D Medium Coeli dozadu"};
     for (int i = 0; i < 4; ++i)
         (new QLabel(QString::fromUtf8(legend[i]), this))->setGeometry(16, 348 + 18 * i, 300, 18);
 

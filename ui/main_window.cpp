@@ -56,11 +56,10 @@ QString q(std::string_view s) {
     return QString::fromUtf8(s.data(), qsizetype(s.size()));
 }
 
-constexpr int kRow = 26;  // the rows of the position and house tables
-constexpr int kOptionalTop = 345;
-// The optional rows stand closer than the table rows (their pictures are 24 pixels high), so
-// that three of them end above "Zobrazit hodnoty tranzit&ů".
-constexpr int kOptionalRow = 24;
+constexpr int kRow = 24;  // the rows of the position and house tables (20-pixel pictures)
+constexpr int kOptionalTop = 7 + 13 * kRow;
+// Three optional rows end above "Zobrazit hodnoty tranzit&ů".
+constexpr int kOptionalRow = kRow;
 constexpr int kShowValuesTop = kOptionalTop + 3 * kOptionalRow + 1;
 
 // The position table's rows: point, name, glyph bitmap, position label, sign label, sign image.
@@ -100,7 +99,7 @@ struct OptionalRow {
 };
 constexpr OptionalRow kOptionalRows[] = {
     {"Image40", "Label111", "B. štěs.:", "stesti1.bmp", "Label110", "Label109", "Image39"},
-    {"Image41", "Label114", "J. Uzel.:", "j_uzel1.bmp", "Label113", "Label112", "Image42"},
+    {"Image41", "Label114", "J. Uzel:", "j_uzel1.bmp", "Label113", "Label112", "Image42"},
     {"Image44", "Label117", "", "otec1.bmp", "Label116", "Label115", "Image43"},
 };
 
@@ -215,7 +214,8 @@ TForm1::TForm1(const QString& folder, Prompter* prompter, QWidget* parent)
     QFont font(QStringLiteral("DejaVu Sans"));
     font.setPixelSize(11);
     setFont(font);
-    setFixedSize(1289, 707);
+    // The whole window fits a 1280 x 720 screen with its frame and title bar.
+    setFixedSize(1235, 686);
 
     wheel_ = new ChartWheel(st, in, win, glyphs_);
     wheel_->setParent(this);
@@ -234,10 +234,10 @@ TForm1::TForm1(const QString& folder, Prompter* prompter, QWidget* parent)
         }
         return p;
     };
-    buildPositionPanel(panel(993, 8, 265, 437, true));
-    buildHousePanel(panel(690, 8, 287, 329, true));
-    buildElementPanel(panel(1146, 450, 112, 227, false));
-    buildInputPanel(panel(690, 347, 287, 355, false));
+    buildPositionPanel(panel(962, 8, 265, 418, true));
+    buildHousePanel(panel(659, 8, 287, 305, true));
+    buildElementPanel(panel(1115, 431, 112, 227, false));
+    buildInputPanel(panel(659, 323, 287, 355, false));
     buildCommands();
     directions_ = std::make_unique<PrimaryDirections>(*session_);
     buildDirectionBar();
@@ -468,7 +468,7 @@ void TForm1::buildInputPanel(QWidget* p) {
     makeBox(p, Box::Arabic, QStringLiteral("Arabské body"), 6, 68, 110);
     arabicButton_ = button(QStringLiteral(">"), 118, 67, 24);
     makeBox(p, Box::Fortune, QStringLiteral("Bod štěstí"), 150, 68, 90);
-    makeBox(p, Box::SouthNode, QStringLiteral("Jižní. Uzel"), 6, 88, 110);
+    makeBox(p, Box::SouthNode, QStringLiteral("Jižní uzel"), 6, 88, 110);
 
     makeBox(p, Box::Transits, QStringLiteral("&Tranzity"), 150, 88, 90);
     QLabel* tl = makeLabel(p, QString(), QStringLiteral("Datum a &čas:"), 6, 112, 80, true);
@@ -557,11 +557,11 @@ void TForm1::buildInputPanel(QWidget* p) {
 }
 
 void TForm1::buildCommands() {
-    int y = 446;
+    int y = 428;
     for (size_t i = 0; i < std::size(kCommands); ++i) {
         const CommandButton& c = kCommands[i];
         auto* b = new QPushButton(QString::fromUtf8(c.caption), this);
-        b->setGeometry(993, y, 148, 15);
+        b->setGeometry(962, y, 148, 15);
         QFont f = b->font();
         f.setBold(true);
         f.setPixelSize(10);
@@ -1305,7 +1305,7 @@ void TForm1::buildDirectionBar() {
     DirectionBar& d = directionBar_;
     d.bar = new QFrame(this);
     d.bar->setObjectName(QStringLiteral("DirectionBar"));
-    d.bar->setGeometry(8, 680, 676, 24);
+    d.bar->setGeometry(8, 658, 641, 24);
     auto button = [&](const char* name, const char* caption, int x, int w) {
         auto* b = new QPushButton(QString::fromUtf8(caption), d.bar);
         b->setObjectName(QString::fromLatin1(name));
@@ -1324,10 +1324,10 @@ void TForm1::buildDirectionBar() {
     d.year->setGeometry(108, 1, 60, 22);
     d.houses = new QLabel(d.bar);
     d.houses->setObjectName(QStringLiteral("Label119"));
-    d.houses->setGeometry(170, 1, 240, 22);
-    d.stop = button("Buttonxx6x", "Zastavit", 412, 80);
-    d.results = button("Buttonbla8", "Výstup", 496, 80);
-    d.cancel = button("Buttonzr8", "Zrušit p.d.", 580, 94);
+    d.houses->setGeometry(170, 1, 216, 22);
+    d.stop = button("Buttonxx6x", "Zastavit", 388, 80);
+    d.results = button("Buttonbla8", "Výstup", 470, 80);
+    d.cancel = button("Buttonzr8", "Zrušit p.d.", 552, 89);
     d.bar->hide();
     d.exact->hide();
     d.stop->hide();

@@ -69,7 +69,7 @@ struct GlyphSet {
 
 // What the wheel reads besides ChartState: the main window's boxes and switches.
 struct WheelOptions {
-    bool southNode = false;        // "Jižní. Uzel"
+    bool southNode = false;        // "Jižní uzel"
     bool fortune = false;          // "Bod štěstí"
     std::array<bool, 4> angles{};  // "ASC", "MC", "Desc.", "IC."
     bool smallGlyphs = false;

@@ -186,7 +186,7 @@ TEST(ArabicParts, NamesCaptionsAndBodies) {
     EXPECT_EQ(arabic_part_short_name(15), "Bod smrti");
     EXPECT_EQ(arabic_part_chooser_caption(12, 1), "Bod povol&ání (Desátý, Měsíc, Slunce)");
     EXPECT_EQ(arabic_part_chooser_caption(15, 2),
-              "Bod smrti netradi&ční (denní / noční zrození) í (Asc, osmý Měsíc)");
+              "Bod smrti netradi&ční (denní / noční zrození) (Asc, osmý Měsíc)");
     EXPECT_EQ(arabic_part_chooser_caption(15, 4),
               "Bod smrti netradiční (vládce osmého místo osmého a den. / noč.) (Asc, regent "
               "osmého, Měsíc)");

@@ -79,7 +79,7 @@ class DialogsTest : public QObject {
             "Bod os&udový (Asc, Merkur, Uran)",
             "Bod okul&tismu (Asc, Neptun, Uran)",
             "Bod &smrti tradiční (Asc, osmý Měsíc)",
-            "Bod smrti netradi&ční (denní / noční zrození) í (Asc, osmý Měsíc)",
+            "Bod smrti netradi&ční (denní / noční zrození) (Asc, osmý Měsíc)",
             "&Bod smrti netradiční (Pluto místo osmého domu a den. / noč.) (Asc, Pluto, Měsíc)",
             "Bod smrti netradiční (vládce osmého místo osmého a den. / noč.) (Asc, regent "
             "osmého, Měsíc)",
@@ -202,7 +202,7 @@ class DialogsTest : public QObject {
         file.close();
 
         const TStupne window(dir.path());
-        QCOMPARE(window.windowTitle(), QString("Popis výynamu jednotlivých stupňů planet a domů"));
+        QCOMPARE(window.windowTitle(), QString("Popis významu jednotlivých stupňů planet a domů"));
         QCOMPARE(window.memo()->toPlainText(),
                  QString("Slunce: 14° 05' Šmentír\nVýznam: žluťoučký kůň"));
         QVERIFY(window.memo()->isReadOnly());

@@ -11,6 +11,7 @@
 #include "data/settings_record.h"
 #include "data/text_format.h"
 #include "tests/ui/quiet_main_window.h"
+#include "ui/chart_wheel.h"
 #include "ui/main_window.h"
 #include "ui/names_window.h"
 #include "ui/towns_window.h"
@@ -19,6 +20,9 @@ using namespace horalun;
 using Command = TForm1::Command;
 
 namespace {
+
+// A 1280 x 720 screen less a window frame and title bar.
+constexpr int kScreenWidth = 1280 - 8, kScreenHeight = 720 - 34;
 
 int stored_spacing(const QString& dataFile) {
     Cursor settings(Database::open(dataFile.toStdString()), "nastaveni_aspektu", true);
@@ -139,6 +143,60 @@ class MainWindowTest : public QObject, QuietMainWindowFixture {
                 QTest::sendKeyEvent(QTest::Release, window.get(), k.key, text, Qt::AltModifier);
                 QTRY_COMPARE(clicked.count(), 1);
             }
+        }
+    }
+
+    // The window with its frame and title bar fits a 1280 x 720 screen.
+    void fitsASmallScreen() {
+        // The primary-direction bar below the wheel, inside the window.
+        QWidget* bar = window->directionBar().bar;
+        bar->show();
+        for (QWidget* w : bar->findChildren<QWidget*>()) w->show();
+        if (const QByteArray dir = qgetenv("HORALUN_SCREENSHOTS"); !dir.isEmpty())
+            window->grab().save(QString::fromLocal8Bit(dir) + QStringLiteral("/hlavni_okno.png"));
+        QVERIFY2(window->width() <= kScreenWidth && window->height() <= kScreenHeight,
+                 qPrintable(QStringLiteral("%1 x %2").arg(window->width()).arg(window->height())));
+        QVERIFY(window->rect().contains(bar->geometry()));
+        QVERIFY(bar->geometry().top() > window->wheel()->geometry().bottom());
+        for (QWidget* w : window->findChildren<QWidget*>())
+            if (w->parentWidget() == window.get() && w->isVisible())
+                QVERIFY2(window->rect().contains(w->geometry()), qPrintable(w->objectName()));
+    }
+
+    // Every window a command opens fits the same screen.
+    void everyCommandsWindowFitsASmallScreen() {
+        const Command commands[] = {Command::AspectTable,
+                                    Command::DegreeMeanings,
+                                    Command::PlanetValues,
+                                    Command::Names,
+                                    Command::Towns,
+                                    Command::Searches,
+                                    Command::SummerTimes,
+                                    Command::SecondaryDirections,
+                                    Command::Returns,
+                                    Command::SignificantDates,
+                                    Command::Settings,
+                                    Command::Version,
+                                    Command::PrimaryDirections};
+        for (const Command c : commands) {
+            QSize seen;
+            QString title;
+            QTimer::singleShot(0, [&] {
+                QWidget* w = QApplication::activeModalWidget();
+                if (!w) return;
+                seen = w->size();
+                title = w->windowTitle();
+                if (auto* d = qobject_cast<QDialog*>(w))
+                    d->reject();
+                else
+                    w->close();
+            });
+            window->command(c)->click();
+            QTRY_VERIFY2(seen.isValid(), qPrintable(window->command(c)->text()));
+            QVERIFY2(
+                seen.width() <= kScreenWidth && seen.height() <= kScreenHeight,
+                qPrintable(
+                    QStringLiteral("%1: %2 x %3").arg(title).arg(seen.width()).arg(seen.height())));
         }
     }
 
