@@ -141,6 +141,8 @@ std::optional<ComputedChart> compute_chart(const CommonOptions& common, const Ch
         }
     }
     out.chart = SearchChart::from(session.state);
+    out.chart.southNodeShown = session.inputs.box(Box::SouthNode);
+    out.chart.fortuneShown = session.inputs.box(Box::Fortune);
     out.natalDate = session.inputs.text(InputField::NatalDate);
     out.transitDate = session.inputs.text(InputField::TransitDate);
     return out;
@@ -248,6 +250,14 @@ int run_search(std::vector<std::string> args) {
                 return usage_error(kSearchUsage, "Bod „" + caption +
                                                      "“ nelze v tomto režimu "
                                                      "hledat.");
+        // The window offers these two only while the chart shows them.
+        for (const std::string& caption : {r.first, r.second}) {
+            const std::string key = caption_to_key(caption);
+            if (key == "j_uzel" && !s.chart.southNode)
+                return input_error(search_hidden_point_message(caption) + " (volba --south-node)");
+            if (key == "stesti" && !s.chart.fortune)
+                return input_error(search_hidden_point_message(caption) + " (volba --fortune)");
+        }
         const auto angle = parse_angle_text(r.angle);
         if (!angle) return input_error(kBadAngleMessage);
         if (*angle >= 360) return input_error(kAngleRangeMessage);

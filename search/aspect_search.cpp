@@ -66,12 +66,62 @@ bool span_holds(double a0, double a1, double t) {
 
 void SearchResultList::clear() {
     rows_.clear();
+    lastInserted_ = 0;
     if (changed) changed();
 }
 
 void SearchResultList::append(SearchResultRow row) {
-    rows_.push_back(std::move(row));
+    const auto key = [](const SearchResultRow& r) {
+        return (long long)r.serialDay * 1440 + r.clockMinutes;
+    };
+    // Rows come mostly in order: the place is found from the back.
+    auto at = rows_.end();
+    while (at != rows_.begin() && key(*(at - 1)) > key(row)) --at;
+    lastInserted_ = size_t(at - rows_.begin());
+    rows_.insert(at, std::move(row));
     if (changed) changed();
+}
+
+void SearchResultList::sort(
+    const std::function<bool(const SearchResultRow&, const SearchResultRow&)>& less) {
+    std::stable_sort(rows_.begin(), rows_.end(), less);
+    lastInserted_ = 0;
+    if (changed) changed();
+}
+
+std::string results_as_text(const SearchResultList& list) {
+    std::string out;
+    const auto line = [&](const std::array<std::string, 6>& cells) {
+        for (size_t c = 0; c < cells.size(); ++c) {
+            if (c) out += '\t';
+            out += cells[c];
+        }
+        out += '\n';
+    };
+    line(list.headers);
+    for (const SearchResultRow& r : list.rows()) line(r.cells());
+    return out;
+}
+
+std::string search_start_after_table_message(std::string_view startText) {
+    return "Počáteční datum " + std::string(startText) +
+           " leží za koncem tabulky efemerid, hledat lze nejdéle do 31.12." +
+           std::to_string(kSearchLastYear) + " !";
+}
+
+std::string search_span_after_table_message(int allowedYears) {
+    std::string text = "Zadané období přesahuje tabulku efemerid, ta končí rokem " +
+                       std::to_string(kSearchLastYear) + ". Od zadaného data ";
+    if (allowedYears <= 0) return text + "nelze hledat ani jeden celý rok.";
+    const int last = allowedYears % 10, tens = allowedYears % 100;
+    const char* unit = allowedYears == 1                                      ? "rok"
+                       : (last >= 2 && last <= 4 && (tens < 12 || tens > 14)) ? "roky"
+                                                                              : "let";
+    return text + "lze hledat nejvýše " + std::to_string(allowedYears) + " " + unit + ".";
+}
+
+std::string search_hidden_point_message(std::string_view caption) {
+    return "Bod „" + std::string(caption) + "“ není v horoskopu zapnutý, nelze ho hledat.";
 }
 
 SearchChart SearchChart::from(const ChartState& state) {
@@ -229,9 +279,28 @@ std::string format_result_time(int hour, int minute) {
     return text + std::to_string(minute);
 }
 
-std::optional<FoundMoment> find_aspect_moment(const PreparedRow& row, const SearchDay& today,
-                                              const SearchDay& tomorrow, double target,
-                                              const SummerTimeTable* summer) {
+double row_deviation(const PreparedRow& row, const SearchDay& day, double target) {
+    const double timing = row.fixedPosition ? 0.0 : target;
+    double x = std::fmod(row.second.at(day) - row.first.at(day) - timing, 360.0);
+    if (x > 180.0)
+        x -= 360.0;
+    else if (x <= -180.0)
+        x += 360.0;
+    // Positions are sums of degrees and minutes: an angle that meets the target may miss it by
+    // a rounding error of the last bits.
+    return std::fabs(x) < 1e-7 ? 0.0 : x;
+}
+
+std::optional<double> sign_change_minute(double d0, double d1) {
+    if (d0 == 0 || d1 == 0 || (d0 < 0) == (d1 < 0)) return std::nullopt;
+    // A jump from +180 to -180 is the opposite point, not the target.
+    if (std::fabs(d0 - d1) >= 180.0) return std::nullopt;
+    const double m = 1440.0 * d0 / (d0 - d1);
+    return std::clamp(m, 0.0, std::nextafter(1440.0, 0.0));
+}
+
+FoundMoment moment_at(const PreparedRow& row, const SearchDay& today, const SearchDay& tomorrow,
+                      double m, const SummerTimeTable* summer) {
     double a0 = row.first.at(today), a1 = row.first.at(tomorrow);
     double b0 = row.second.at(today), b1 = row.second.at(tomorrow);
     unwrap(a0, a1);
@@ -239,33 +308,6 @@ std::optional<FoundMoment> find_aspect_moment(const PreparedRow& row, const Sear
     const double A0 = 360.0 - a0 + b0, A1 = 360.0 - a1 + b1;
     const bool decreasing = A1 < A0;
     const double d = std::fabs(A1 - A0);
-    const double start = reduced(A0);
-    const double t = reduced(target);
-    const double timing = row.fixedPosition ? 0.0 : t;
-
-    // The minute at which the angle, moving linearly through the day, passes the timing target:
-    // each passage belongs to one day, [0 h UT, 24 h UT), so none is lost or listed twice at a
-    // day boundary.
-    double m = 0;
-    if (d == 0) {
-        // A pair that stands still all day (a body at its station, read at whole minutes) forms
-        // the angle at the minute its distance left gives, when it stands on the target.
-        double r = std::fabs(timing - reduced(A1));
-        if (r > 180) r = 360 - r;
-        if (r > 0.01) return std::nullopt;
-        m = r <= 0.001 ? 0.0 : r * 1440.0;
-    } else {
-        double x = 0;
-        if (!decreasing) {
-            x = timing + 360.0 * std::ceil((A0 - timing) / 360.0);
-            if (x >= A1) return std::nullopt;
-        } else {
-            x = timing + 360.0 * std::floor((A0 - timing) / 360.0);
-            if (x <= A1) return std::nullopt;
-        }
-        m = std::fabs(x - A0) * 1440.0 / d;
-        if (m < 0 || m >= 1440.0) return std::nullopt;
-    }
 
     const double c = m + 60.0;
     int hour = int(std::trunc(c / 60.0));
@@ -279,8 +321,10 @@ std::optional<FoundMoment> find_aspect_moment(const PreparedRow& row, const Sear
         hour -= 24;
         ++day;
     }
-    const int accepted = check_moment(start, d, decreasing, m, t, row.fixedPosition);
-    if (!accepted) return std::nullopt;
+    // A fixed-position row meets its position (angle 0); the sign column is that of the
+    // position, or of the body when the angle text itself is met as well.
+    const int accepted =
+        check_moment(reduced(A0), d, decreasing, m, reduced(row.target), row.fixedPosition);
     int sign1 = sign_at_minute(a0, a1, m);
     int sign2 = sign_at_minute(b0, b1, m);
     if (row.fixedPosition) {
@@ -308,6 +352,20 @@ std::optional<FoundMoment> find_aspect_moment(const PreparedRow& row, const Sear
     f.signs = std::string(signs[size_t(sign1)].name);
     if (sign2 != sign1) f.signs += " / " + std::string(signs[size_t(sign2)].name);
     return f;
+}
+
+std::optional<FoundMoment> find_aspect_moment(const PreparedRow& row, const SearchDay& today,
+                                              const SearchDay& tomorrow, double target,
+                                              const SummerTimeTable* summer) {
+    const double d0 = row_deviation(row, today, target);
+    const double d1 = row_deviation(row, tomorrow, target);
+    std::optional<double> m;
+    if (d0 == 0)
+        m = 0.0;
+    else
+        m = sign_change_minute(d0, d1);
+    if (!m) return std::nullopt;
+    return moment_at(row, today, tomorrow, *m, summer);
 }
 
 int add_calendar_years(int serial, int years) {
@@ -348,6 +406,38 @@ std::optional<SearchOutcome> check_combination_rows(const std::vector<Combinatio
     return std::nullopt;
 }
 
+std::optional<SearchOutcome> check_shown_points(const std::vector<CombinationRow>& rows,
+                                                const SearchChart& chart) {
+    for (size_t i = 0; i < rows.size(); ++i) {
+        for (const std::string& caption : {rows[i].first, rows[i].second}) {
+            const std::string key = caption_to_key(caption);
+            if ((key == "j_uzel" && !chart.southNodeShown) ||
+                (key == "stesti" && !chart.fortuneShown)) {
+                SearchOutcome o;
+                o.status = SearchOutcome::Status::HiddenPoint;
+                o.message = search_hidden_point_message(caption);
+                o.row = int(i);
+                return o;
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<SearchOutcome> check_search_span(int startSerial, long long years,
+                                               std::string_view startText) {
+    SearchOutcome o;
+    o.status = SearchOutcome::Status::OutsideTable;
+    if (startSerial > kSearchEndDate) {
+        o.message = search_start_after_table_message(startText);
+        return o;
+    }
+    const int bound = year_bound(startSerial);
+    if (years <= bound) return std::nullopt;
+    o.message = search_span_after_table_message(bound);
+    return o;
+}
+
 AspectSearch::AspectSearch(std::shared_ptr<Database> db, SearchChart chart)
     : db_(std::move(db)), chart_(std::move(chart)), ephemeris_(db_, "efemeris", true) {
     ephemeris_.selectIndex("datum");
@@ -374,26 +464,44 @@ bool AspectSearch::checkni_exist(int serialDay, std::string_view first, std::str
     return false;
 }
 
-void AspectSearch::search_row(const PreparedRow& row, const SearchDay& today,
-                              const SearchDay& tomorrow) {
-    const auto found = find_aspect_moment(row, today, tomorrow, row.target,
-                                          chart_.summerTime ? &summer_ : nullptr);
-    if (!found) return;
+void AspectSearch::add_result(const PreparedRow& row, const FoundMoment& found) {
     ++state.hits;
-    if (filter_ &&
-        checkni_exist(found->serialDay, row.firstCaption, row.secondCaption, filterDays_))
+    if (filter_ && checkni_exist(found.serialDay, row.firstCaption, row.secondCaption, filterDays_))
         return;
     SearchResultRow r;
-    r.serialDay = found->serialDay;
-    r.date = format_date_text(found->serialDay, db_->format());
+    r.serialDay = found.serialDay;
+    r.clockMinutes = found.hour * 60 + found.minute;
+    r.date = format_date_text(found.serialDay, db_->format());
     r.first = row.firstCaption;
     r.second = row.secondCaption;
     r.aspect = row.aspect;
-    r.time = format_result_time(found->hour, found->minute);
-    r.signs = found->signs;
+    r.time = format_result_time(found.hour, found.minute);
+    r.signs = found.signs;
     results.append(std::move(r));
     state.resultIndex = int(results.size()) - 1;
 }
+
+std::optional<int> AspectSearch::first_table_day() {
+    ephemeris_.first();
+    if (ephemeris_.isEmpty()) return std::nullopt;
+    return int(std::floor(ephemeris_.asDateTime("datum")));
+}
+
+namespace {
+
+// A row followed across the days: a passage is a change of sign of its deviation from the
+// target. A deviation that comes to 0 and goes back to the side it came from is a touch, not a
+// passage; one that stays 0 for some days and then changes side passes in the middle of them.
+struct PassageTrack {
+    int side = 0;                // sign of the last deviation that was not 0; 0 while unknown
+    std::vector<SearchDay> run;  // the days from whose 0 h on the deviation has been 0
+};
+
+int sign_of(double d) {
+    return d > 0 ? 1 : d < 0 ? -1 : 0;
+}
+
+}  // namespace
 
 bool AspectSearch::hlavni_telo(const std::vector<PreparedRow>& rows, int firstDay, int lastDay,
                                const ProgressCallback& progress) {
@@ -416,30 +524,73 @@ bool AspectSearch::hlavni_telo(const std::vector<PreparedRow>& rows, int firstDa
         }
     };
 
-    if (!ephemeris_.findNearest(format_date_text(firstDay, db_->format()))) return true;
+    const auto tableStart = first_table_day();
+    if (!tableStart) return true;
+    // A start before the table begins at its first row.
+    if (firstDay > *tableStart &&
+        !ephemeris_.findNearest(format_date_text(firstDay, db_->format())))
+        return true;
+    const bool searching = !(state.counting && countingVisitor);
+    std::vector<PassageTrack> tracks(rows.size());
     SearchDay today, tomorrow;
+    if (searching) {
+        // The side each row comes from, read from the day before the first one examined.
+        ephemeris_.prior();
+        if (!ephemeris_.bof()) {
+            read(today);
+            for (size_t i = 0; i < rows.size(); ++i)
+                tracks[i].side = sign_of(row_deviation(rows[i], today, rows[i].target));
+            ephemeris_.next();
+        }
+    }
     read(today);
     long long done = 0;
     bool stopped = false;
-    while (today.serialDay <= lastDay) {
-        if (!report_progress(progress, done, total) || state.stop) {
+    while (true) {
+        // Past the span only rows standing on their target are followed, until they leave it.
+        const bool inSpan = today.serialDay <= lastDay;
+        if (!inSpan && std::none_of(tracks.begin(), tracks.end(),
+                                    [](const PassageTrack& t) { return !t.run.empty(); }))
+            break;
+        if (inSpan && (!report_progress(progress, done, total) || state.stop)) {
             stopped = true;
             break;
         }
         ephemeris_.next();
         if (ephemeris_.eof()) break;
         read(tomorrow);
-        for (const PreparedRow& row : rows) {
+        for (size_t i = 0; i < rows.size(); ++i) {
+            const PreparedRow& row = rows[i];
             state.fixedPosition = row.fixedPosition;
-            if (state.counting && countingVisitor) {
+            if (!searching) {
                 const bool candidate = countingCandidate ? countingCandidate(row, today, tomorrow)
                                                          : is_candidate_day(row, today, tomorrow);
                 if (candidate) countingVisitor(row, today, tomorrow);
-            } else if (is_candidate_day(row, today, tomorrow)) {
-                search_row(row, today, tomorrow);
+                continue;
             }
+            PassageTrack& t = tracks[i];
+            if (!inSpan && t.run.empty()) continue;
+            const double d0 = row_deviation(row, today, row.target);
+            const double d1 = row_deviation(row, tomorrow, row.target);
+            if (d0 == 0) {
+                t.run.push_back(today);
+                if (d1 == 0) continue;
+                if (t.side != 0 && t.side != sign_of(d1)) {
+                    const size_t n = t.run.size(), k = (n - 1) / 2;
+                    const SearchDay& next = k + 1 < n ? t.run[k + 1] : tomorrow;
+                    add_result(row, moment_at(row, t.run[k], next, (n - 1) % 2 ? 720.0 : 0.0,
+                                              chart_.summerTime ? &summer_ : nullptr));
+                }
+                t.run.clear();
+                t.side = sign_of(d1);
+                continue;
+            }
+            if (const auto m = sign_change_minute(d0, d1))
+                add_result(row, moment_at(row, today, tomorrow, *m,
+                                          chart_.summerTime ? &summer_ : nullptr));
+            t.side = d1 != 0 ? sign_of(d1) : sign_of(d0);
         }
-        ++done;
+        if (inSpan) ++done;
         today = tomorrow;
     }
     if (!stopped) report_progress(progress, total, total);
@@ -476,10 +627,11 @@ SearchOutcome AspectSearch::run_search(const std::vector<CombinationRow>& rows,
         out.status = SearchOutcome::Status::BadYears;
         out.message = kSearchBadYearsMessage;
     }
-    const int bound = year_bound(*start);
-    if (years > bound) {
-        years = bound;
-        inputs.years = std::to_string(bound);
+    // A start before the table begins at its first row; a span past its end is refused.
+    const int tableStart = first_table_day().value_or(*start);
+    const int begin = std::max(*start, tableStart);
+    if (years > 0) {
+        if (auto outside = check_search_span(begin, years, inputs.startDate)) return *outside;
     }
     state.stop = false;
 
@@ -489,13 +641,17 @@ SearchOutcome AspectSearch::run_search(const std::vector<CombinationRow>& rows,
             return *failed;
         }
     }
+    if (auto hidden = check_shown_points(rows, chart_)) {
+        state.combinationIndex = hidden->row;
+        return *hidden;
+    }
     std::vector<PreparedRow> prepared;
     for (const CombinationRow& r : rows)
         if (auto p = prepare_row(r, chart_)) prepared.push_back(std::move(*p));
 
     // Every day from the day before the start date to the day before the same date N years on.
-    const int firstDay = *start - 1;
-    const int lastDay = years > 0 ? add_calendar_years(*start, int(years)) - 1 : firstDay - 1;
+    const int firstDay = std::max(begin - 1, tableStart);
+    const int lastDay = years > 0 ? add_calendar_years(begin, int(years)) - 1 : firstDay - 1;
     state.running = true;
     bool finished = true;
     try {

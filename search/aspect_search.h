@@ -27,11 +27,22 @@ inline constexpr std::string_view kSearchSamePointsMessage =
     "Dvě zadané planety nesmí být stejné, nejedná se o tranzity!";
 inline constexpr std::string_view kSearchBothNodesMessage =
     "Mezi oběma uzly je vždy stejný úhel, vymažte tuto kombinaci z výpočtu!";
+// The last year a search may reach, as the messages about the span name it.
+inline constexpr int kSearchLastYear = 2199;
+
+// "Počáteční datum 1.1.2200 leží za koncem tabulky efemerid; hledat lze nejdéle do konce roku
+// 2199." for a start after the last day.
+std::string search_start_after_table_message(std::string_view startText);
+// The span from the start runs past the last day: names the last year and the most years allowed.
+std::string search_span_after_table_message(int allowedYears);
+// A row names the South Node or the Part of Fortune while the chart does not show it.
+std::string search_hidden_point_message(std::string_view caption);
 
 // One line of the result list: six texts, plus the date as a serial day.
 struct SearchResultRow {
     std::string date, first, second, aspect, time, signs;
     int serialDay = 0;
+    int clockMinutes = 0;  // the local clock of the time column, hour * 60 + minute
     std::array<std::string, 6> cells() const { return {date, first, second, aspect, time, signs}; }
 };
 
@@ -50,13 +61,24 @@ class SearchResultList {
     // "Vymazat všechno" of the results and "Prohlížet horoskop" are enabled while this holds.
     bool has_results() const { return !rows_.empty(); }
     void clear();
+    // Inserts the row after every row of the same or an earlier local date and clock, so that
+    // the list stays in date order whatever order the rows are found in.
     void append(SearchResultRow row);
+    // Where the last append put its row.
+    size_t last_inserted() const { return lastInserted_; }
+    // Reorders the rows (stable), as a click on a column title of the window's grid does.
+    void sort(const std::function<bool(const SearchResultRow&, const SearchResultRow&)>& less);
     // Called after every change, for a view bound to the list.
     std::function<void()> changed;
 
   private:
     std::vector<SearchResultRow> rows_;
+    size_t lastInserted_ = 0;
 };
+
+// The result list as text: the header line and one line per row, the six columns separated by
+// tabs, each line ended by "\n".
+std::string results_as_text(const SearchResultList& list);
 
 // The window's own state, without its widgets.
 struct SearchWindowState {
@@ -78,6 +100,10 @@ struct SearchChart {
     std::array<double, 13> cusp{};
     SearchOrbs orbs{};
     bool summerTime = true;  // nast_letni_cas is not "1"
+    // Whether the main window shows the South Node and the Part of Fortune: a row may name them
+    // only then.
+    bool southNodeShown = true;
+    bool fortuneShown = true;
     static SearchChart from(const ChartState& state);
 };
 
@@ -137,6 +163,15 @@ bool is_candidate_day(const PreparedRow& row, const SearchDay& today, const Sear
 // after 0 h UT.
 int sign_at_minute(double l0, double l1, double m);
 
+// The signed deviation of the row's angle from `target` (from 0 for a fixed-position row) at 0 h
+// UT of `day`, in (-180, 180]; a deviation within a hair of 0 is exactly 0. Computed from the
+// day's own positions only, so that a day boundary gives the same value from either side.
+double row_deviation(const PreparedRow& row, const SearchDay& day, double target);
+
+// The minute (0 <= m < 1440) at which the deviation changes its sign between two day boundaries,
+// nullopt when it keeps its sign or passes through the opposite point (±180) instead of 0.
+std::optional<double> sign_change_minute(double d0, double d1);
+
 // 0 when the angle at minute m misses the target, 1 when it meets it, 2 when a fixed-position
 // row meets 0 only.
 int check_moment(double a0, double dailyChange, bool decreasing, double m, double target,
@@ -149,8 +184,14 @@ struct FoundMoment {
     double minuteUt = 0;  // minutes after 0 h UT of the examined day
 };
 
-// The local moment within the examined day at which the row's angle reaches `target`.
-// `summer` may be null (no summer-time shift).
+// The local moment, signs and clock of minute m after 0 h UT of `today`. `summer` may be null
+// (no summer-time shift).
+FoundMoment moment_at(const PreparedRow& row, const SearchDay& today, const SearchDay& tomorrow,
+                      double m, const SummerTimeTable* summer);
+
+// The local moment within the examined day at which the row's angle reaches `target`, looking at
+// this day alone: a change of sign of the deviation during the day, or a deviation of 0 at its
+// start. The date search itself follows each row across days (passages, not touches).
 std::optional<FoundMoment> find_aspect_moment(const PreparedRow& row, const SearchDay& today,
                                               const SearchDay& tomorrow, double target,
                                               const SummerTimeTable* summer);
@@ -167,7 +208,17 @@ struct SearchInputs {
 };
 
 struct SearchOutcome {
-    enum class Status { Done, Stopped, BadDate, BadYears, SamePoints, BothNodes, Busy };
+    enum class Status {
+        Done,
+        Stopped,
+        BadDate,
+        BadYears,
+        SamePoints,
+        BothNodes,
+        Busy,
+        OutsideTable,
+        HiddenPoint
+    };
     Status status = Status::Done;
     std::string message;  // the Czech message to show, empty when none
     int row = -1;         // the combination row to select
@@ -182,6 +233,13 @@ int year_bound(int startSerial);
 
 // The natal-mode checks of the combination rows; nullopt when every row passes.
 std::optional<SearchOutcome> check_combination_rows(const std::vector<CombinationRow>& rows);
+// A row naming the South Node or the Part of Fortune that the chart does not show; nullopt
+// when every row passes.
+std::optional<SearchOutcome> check_shown_points(const std::vector<CombinationRow>& rows,
+                                                const SearchChart& chart);
+// The start date and year count against the table: nullopt when the span lies in it.
+std::optional<SearchOutcome> check_search_span(int startSerial, long long years,
+                                               std::string_view startText);
 
 class AspectSearch {
   public:
@@ -215,7 +273,9 @@ class AspectSearch {
                        int days) const;
 
   private:
-    void search_row(const PreparedRow& row, const SearchDay& today, const SearchDay& tomorrow);
+    void add_result(const PreparedRow& row, const FoundMoment& found);
+    // The serial day of the table's first row, nullopt for an empty table.
+    std::optional<int> first_table_day();
 
     std::shared_ptr<Database> db_;
     SearchChart chart_;

@@ -5,16 +5,23 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QCollator>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileDialog>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTableView>
 
@@ -91,6 +98,15 @@ int RowsModel::columnCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : columns_;
 }
 
+QVariant RowsModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && header) return header(section);
+    return QAbstractTableModel::headerData(section, orientation, role);
+}
+
+void RowsModel::rowsChangedFrom(int row) {
+    if (row < shown_) emit dataChanged(index(row, 0), index(shown_ - 1, columns_ - 1));
+}
+
 QVariant RowsModel::data(const QModelIndex& index, int role) const {
     if (role != Qt::DisplayRole || !index.isValid() || index.row() >= shown_) return {};
     return cell_(index.row(), index.column());
@@ -123,7 +139,14 @@ TVypocty_form::TVypocty_form(ChartSession& session, QWidget* parent)
       transitMode_(session.state.transitMode),
       southNode_(session.inputs.box(Box::SouthNode)),
       fortune_(session.inputs.box(Box::Fortune)),
-      search_(std::make_unique<AspectSearch>(session.db, SearchChart::from(session.state))),
+      search_(std::make_unique<AspectSearch>(session.db,
+                                             [&] {
+                                                 SearchChart chart =
+                                                     SearchChart::from(session.state);
+                                                 chart.southNodeShown = southNode_;
+                                                 chart.fortuneShown = fortune_;
+                                                 return chart;
+                                             }())),
       list_(session.state, session.state.transitMode, southNode_, fortune_),
       midpoints_(session.state.natalLon, southNode_, fortune_) {
     setObjectName(QStringLiteral("Vypocty_form"));
@@ -142,11 +165,13 @@ TVypocty_form::TVypocty_form(ChartSession& session, QWidget* parent)
     buildSearchPage(searchPage_);
     buildMidpointPage(midpointPage);
     connect(pages_, &QTabWidget::currentChanged, this, &TVypocty_form::pageChanged);
-    setFixedSize(1201, 628);
-    move(100, 80);
+    placeOnScreen({1201, 628}, {100, 80});
 
     search_->results.changed = [this] {
         model2_->sync(true);
+        // A row found earlier in the day than rows listed before it goes in among them.
+        const size_t at = search_->results.last_inserted();
+        if (at + 1 < search_->results.size()) model2_->rowsChangedFrom(int(at));
         // From the 18th hit on the grid shows each appended line.
         if (search_->state.hits > 17) grid2_->viewport()->update();
         refreshResultsEnabling();
@@ -434,30 +459,42 @@ void TVypocty_form::buildInsertPanel(QWidget* panel) {
 }
 
 void TVypocty_form::buildResultPanel(QWidget* panel) {
-    for (int i = 0; i < 6; ++i) {
-        auto* l = new QLabel(q(search_->results.headers[size_t(i)]), panel);
-        l->setGeometry(20 + i * 100, 4, 100, 16);
-        headers_[size_t(i)] = l;
-    }
     grid2_ = new QTableView(panel);
     grid2_->setObjectName(QStringLiteral("StringGrid2"));
-    grid2_->setGeometry(18, 22, 615, 400);
+    grid2_->setGeometry(18, 4, 615, 418);
     model2_ = new RowsModel(
         6, [this] { return int(search_->results.size()); },
         [this](int r, int c) { return q(search_->results.rows()[size_t(r)].cells()[size_t(c)]); },
         grid2_);
+    model2_->header = [this](int c) { return q(search_->results.headers[size_t(c)]); };
     grid2_->setModel(model2_);
-    grid2_->horizontalHeader()->hide();
+    // The column titles sort the rows when clicked.
+    QHeaderView* titles = grid2_->horizontalHeader();
+    titles->setSectionsClickable(true);
+    titles->setSortIndicatorShown(false);
+    titles->setHighlightSections(false);
+    titles->setMinimumSectionSize(20);
+    connect(titles, &QHeaderView::sectionClicked, this, &TVypocty_form::sortResults);
     grid2_->verticalHeader()->hide();
     grid2_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     grid2_->verticalHeader()->setDefaultSectionSize(18);
-    grid2_->horizontalHeader()->setDefaultSectionSize(100);
-    grid2_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    grid2_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     grid2_->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid2_->setSelectionMode(QAbstractItemView::SingleSelection);
     grid2_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     connect(grid2_, &QTableView::clicked, this, &TVypocty_form::resultClicked);
     connect(grid2_, &QTableView::doubleClicked, this, &TVypocty_form::resultClicked);
+    // The main window follows the selected row, whether the mouse or the keys moved it.
+    connect(grid2_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this] { resultClicked(); });
+    grid2_->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(grid2_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        QMenu menu(this);
+        QAction* save = menu.addAction(QStringLiteral("Uložit…"));
+        save->setEnabled(search_->results.has_results() && !search_->state.running);
+        if (menu.exec(grid2_->viewport()->mapToGlobal(at)) == save) saveResultsAs();
+    });
+    fitResultColumns();
 
     clearResults_ = new QPushButton(QStringLiteral("Vymazat všechno"), panel);
     clearResults_->setObjectName(QStringLiteral("Button3p"));
@@ -477,9 +514,13 @@ void TVypocty_form::buildResultPanel(QWidget* panel) {
     closeStrip_->setGeometry(143, 430, 112, 26);
     closeStrip_->hide();
     connect(closeStrip_, &QPushButton::clicked, this, &QDialog::close);
+    saveButton_ = new QPushButton(QStringLiteral("Uložit…"), panel);
+    saveButton_->setObjectName(QStringLiteral("ButtonSave"));
+    saveButton_->setGeometry(533, 430, 100, 26);
+    connect(saveButton_, &QPushButton::clicked, this, &TVypocty_form::saveResultsAs);
     filter_ = new QCheckBox(QStringLiteral("Filtrovat duplicitní výsledky"), panel);
     filter_->setObjectName(QStringLiteral("CheckBox13"));
-    filter_->setGeometry(280, 432, 220, 20);
+    filter_->setGeometry(280, 432, 240, 20);
     filterLabel_ = new QLabel(QStringLiteral("Filtr. interval (počet dní):"), panel);
     filterLabel_->setGeometry(280, 462, 170, 16);
     edit4_ = new QLineEdit(QStringLiteral("3"), panel);
@@ -641,12 +682,13 @@ void TVypocty_form::refreshList() {
 void TVypocty_form::refreshResultsEnabling() {
     const bool any = search_->results.has_results() && !search_->state.running;
     clearResults_->setEnabled(any);
+    saveButton_->setEnabled(any);
     browseButton_->setEnabled(search_->results.has_results() || search_->state.browse);
 }
 
 void TVypocty_form::refreshHeaders() {
-    for (int i = 0; i < 6; ++i)
-        headers_[size_t(i)]->setText(q(search_->results.headers[size_t(i)]));
+    emit model2_->headerDataChanged(Qt::Horizontal, 0, 5);
+    fitResultColumns();
 }
 
 void TVypocty_form::applyControls() {
@@ -753,7 +795,7 @@ void TVypocty_form::showOutcome(const SearchOutcome& out) {
     session_.prompter.message(out.message,
                               box ? MessageKind::Confirmation : MessageKind::Information);
     if (out.status == S::BadDate) edit1_->setFocus();
-    if (out.status == S::BadYears) edit3_->setFocus();
+    if (out.status == S::BadYears || out.status == S::OutsideTable) edit3_->setFocus();
 }
 
 void TVypocty_form::runSearch() {
@@ -833,17 +875,20 @@ void TVypocty_form::setBrowse(bool on) {
     for (QWidget* w : std::initializer_list<QWidget*>{closeButton_, panel3_, panel1_, clearResults_,
                                                       filter_, filterLabel_, edit4_})
         w->setVisible(!on);
-    for (QLabel* h : headers_) h->setVisible(!on);
+    saveButton_->setVisible(!on);
     if (on) {
         title_->setText(QStringLiteral("Prohlížení výsledků"));
-        panel2_->setGeometry(4, panel2_->y(), 258, panel2_->height());
-        grid2_->setGeometry(4, grid2_->y(), 253, grid2_->height());
-        grid2_->horizontalHeader()->setDefaultSectionSize(62);
-        grid2_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
         gridFont.setPixelSize(9);
-        setFixedSize(270, 720);
-        move(800, 0);
-        pages_->setGeometry(0, 0, 270, 700);
+        grid2_->setFont(gridFont);
+        fitResultColumns();
+        // The strip is as wide as the six columns, so that the time and the signs show.
+        const int gridWidth = grid2_->horizontalHeader()->length() + 2 * grid2_->frameWidth() +
+                              grid2_->verticalScrollBar()->sizeHint().width();
+        const int stripWidth = std::max(270, gridWidth + 17);
+        panel2_->setGeometry(4, panel2_->y(), gridWidth + 5, panel2_->height());
+        grid2_->setGeometry(4, grid2_->y(), gridWidth, grid2_->height());
+        placeOnScreen({stripWidth, 720}, {800, 0});
+        pages_->setGeometry(0, 0, stripWidth, height() - 20);
         browseButton_->move(16, browseButton_->y());
         browseButton_->setText(QStringLiteral("Vrátit zpět"));
         closeStrip_->show();
@@ -860,11 +905,10 @@ void TVypocty_form::setBrowse(bool on) {
         title_->setText(q(transitMode_ ? kTransitTitle : kNatalTitle));
         panel2_->setGeometry(512, panel2_->y(), 649, panel2_->height());
         grid2_->setGeometry(18, grid2_->y(), 615, grid2_->height());
-        grid2_->horizontalHeader()->setDefaultSectionSize(100);
-        grid2_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         gridFont.setPixelSize(11);
-        setFixedSize(1201, 628);
-        move(100, 80);
+        grid2_->setFont(gridFont);
+        fitResultColumns();
+        placeOnScreen({1201, 628}, {100, 80});
         pages_->setGeometry(0, 0, 1201, 628);
         browseButton_->move(143, browseButton_->y());
         browseButton_->setText(QStringLiteral("Prohlížet horoskop"));
@@ -873,9 +917,6 @@ void TVypocty_form::setBrowse(bool on) {
         panel5_->hide();
         st.browse = false;
     }
-    grid2_->setFont(gridFont);
-    for (int c = 0; c < 6; ++c)
-        grid2_->setColumnWidth(c, grid2_->horizontalHeader()->defaultSectionSize());
     if (on) {
         grid2_->setFocus();
         if (!grid2_->currentIndex().isValid() && search_->results.has_results())
@@ -888,6 +929,89 @@ void TVypocty_form::setBrowse(bool on) {
 
 void TVypocty_form::resultClicked() {
     if (search_->state.browse) handOverSelected();
+}
+
+void TVypocty_form::fitResultColumns() {
+    // The longest texts a column can hold: a two-digit date, the longest captions, aspect and
+    // clock, two signs; and the column titles.
+    static const char* const kLongest[6] = {"28.12.2024",   "Severní uzel",
+                                            "Severní uzel", "seskvikvadratura",
+                                            "23:59",        "Blíženci / Kozoroh"};
+    const QFontMetrics text(grid2_->font());
+    const QFontMetrics title(grid2_->horizontalHeader()->font());
+    for (int c = 0; c < 6; ++c) {
+        int w = text.horizontalAdvance(QString::fromUtf8(kLongest[c]));
+        for (const SearchResultRow& r : search_->results.rows())
+            w = std::max(w, text.horizontalAdvance(q(r.cells()[size_t(c)])));
+        w = std::max(w, title.horizontalAdvance(q(search_->results.headers[size_t(c)])) + 12);
+        grid2_->setColumnWidth(c, w + 10);
+    }
+}
+
+void TVypocty_form::placeOnScreen(QSize size, QPoint wanted) {
+    setFixedSize(size);
+    const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (!s) return move(wanted);
+    const QRect room = s->availableGeometry();
+    // The frame's share: what the window manager adds, or a title bar's worth before it shows.
+    const QRect frame = frameGeometry();
+    const int extraW = isVisible() ? frame.width() - width() : 8;
+    const int extraH = isVisible() ? frame.height() - height() : 32;
+    if (size.height() + extraH > room.height())
+        setFixedSize(size.width(), std::max(200, room.height() - extraH));
+    const int x = std::clamp(wanted.x(), room.left(),
+                             std::max(room.left(), room.right() + 1 - width() - extraW));
+    const int y = std::clamp(wanted.y(), room.top(),
+                             std::max(room.top(), room.bottom() + 1 - height() - extraH));
+    move(x, y);
+}
+
+void TVypocty_form::sortResults(int column) {
+    if (search_->state.running || column < 0 || column > 5) return;
+    sortDescending_ = column == sortColumn_ ? !sortDescending_ : false;
+    sortColumn_ = column;
+    QCollator collator(QLocale(QLocale::Czech, QLocale::CzechRepublic));
+    collator.setNumericMode(true);
+    const bool down = sortDescending_;
+    const auto moment = [](const SearchResultRow& r) {
+        return (long long)r.serialDay * 1440 + r.clockMinutes;
+    };
+    search_->results.sort([&](const SearchResultRow& a, const SearchResultRow& b) {
+        int order = 0;
+        if (column == 0) {
+            order = moment(a) < moment(b) ? -1 : moment(a) > moment(b) ? 1 : 0;
+        } else if (column == 4) {
+            order = a.clockMinutes - b.clockMinutes;
+        } else {
+            order = collator.compare(q(a.cells()[size_t(column)]), q(b.cells()[size_t(column)]));
+        }
+        return down ? order > 0 : order < 0;
+    });
+    model2_->sync(false);
+    QHeaderView* titles = grid2_->horizontalHeader();
+    titles->setSortIndicatorShown(true);
+    titles->setSortIndicator(column, down ? Qt::DescendingOrder : Qt::AscendingOrder);
+}
+
+bool TVypocty_form::saveResults(const QString& path) {
+    const std::string text = results_as_text(search_->results);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        file.write(text.data(), qint64(text.size())) != qint64(text.size()) || !file.flush()) {
+        session_.prompter.message("Výsledky nelze uložit do souboru " + path.toStdString() + ".",
+                                  MessageKind::Warning);
+        return false;
+    }
+    return true;
+}
+
+void TVypocty_form::saveResultsAs() {
+    if (!search_->results.has_results() || search_->state.running) return;
+    const QString path = QFileDialog::getSaveFileName(
+        this, QStringLiteral("Uložit výsledky"),
+        QString::fromStdString(session_.workDir) + QStringLiteral("/vysledky.txt"),
+        QStringLiteral("Textové soubory (*.txt);;Všechny soubory (*)"));
+    if (!path.isEmpty()) saveResults(path);
 }
 
 void TVypocty_form::handOverSelected() {

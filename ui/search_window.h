@@ -47,6 +47,11 @@ class RowsModel : public QAbstractTableModel {
     QVariant data(const QModelIndex& index, int role) const override;
     // Follows the rows after a change: appended rows are inserted, anything else resets.
     void sync(bool appendedOnly);
+    // Rows from `row` on show other texts (a row was inserted before the last one).
+    void rowsChangedFrom(int row);
+    // Texts of the column titles, empty for none.
+    std::function<QString(int)> header;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
   private:
     int columns_;
@@ -81,6 +86,11 @@ class TVypocty_form : public QDialog {
     void setCounting(bool on);
     // A click in the result grid.
     void resultClicked();
+    // A click on a column title of the result grid: sorts by it, ascending, then descending.
+    void sortResults(int column);
+    // Writes the result grid as it stands into `path` (UTF-8, tab-separated); false with the
+    // message shown when the file cannot be written.
+    bool saveResults(const QString& path);
     // Called once a day during a run (after the window processed its events); tests use it to
     // press "Stop" in the middle of a run.
     std::function<void(const ProgressStep&)> onProgress;
@@ -111,6 +121,12 @@ class TVypocty_form : public QDialog {
     bool progressStep(const ProgressStep& step);
     void hover(bool enter, const std::string& filter, const char* enterCode);
     void handOverSelected();
+    // "Uložit…": asks for a file name and saves the results.
+    void saveResultsAs();
+    // Column widths that show the longest texts in the grid's font.
+    void fitResultColumns();
+    // Resizes and moves the window so that it lies on the available part of its screen.
+    void placeOnScreen(QSize size, QPoint wanted);
 
     ChartSession& session_;
     GlyphCache glyphs_;
@@ -164,7 +180,9 @@ class TVypocty_form : public QDialog {
     QPushButton* closeButton_ = nullptr;
     QTableView* grid2_ = nullptr;
     RowsModel* model2_ = nullptr;
-    std::array<QLabel*, 6> headers_{};
+    QPushButton* saveButton_ = nullptr;
+    int sortColumn_ = -1;
+    bool sortDescending_ = false;
     QPushButton* clearResults_ = nullptr;
     QPushButton* browseButton_ = nullptr;
     QPushButton* closeStrip_ = nullptr;

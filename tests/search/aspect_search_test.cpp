@@ -213,16 +213,57 @@ TEST(AspectSearchRun, ClockOfTheFoundMoment) {
     }
 }
 
-TEST(AspectSearchRun, APointStandingStillOnThePositionIsFound) {
-    // Mars stands at 15° Beran for a day (the same text two days running), then moves on.
-    EphemerisFixture fx(
-        2000, 1, 1,
-        {{{"mars", "15a00"}}, {{"mars", "15a00"}}, {{"mars", "15a20"}}, {{"mars", "15a40"}}});
+TEST(AspectSearchRun, APassageIsAChangeOfSideNotATouch) {
+    // Mars around 15° Beran, one text a day from 31.12.1999; "Pozice" 15:0. Only a change of
+    // side is a passage: a touch that turns back is none; standing on the position for days
+    // and moving on is one, in the middle of the days on it.
+    struct Case {
+        const char* name;
+        std::vector<const char*> mars;
+        std::vector<const char*> dates;  // of the rows found
+    } cases[] = {
+        {"through", {"14a40", "15a00", "15a20", "15a40"}, {"1.1.2000"}},
+        {"touch from below", {"14a40", "15a00", "14a40R", "14a20R"}, {}},
+        {"touch from above", {"15a20R", "15a00", "15a20", "15a40"}, {}},
+        {"standing, then on", {"14a40", "15a00", "15a00", "15a00", "15a20"}, {"2.1.2000"}},
+        {"standing, then back", {"14a40", "15a00", "15a00", "14a40R"}, {}},
+        {"through and back", {"14a40", "15a20", "14a40R", "14a20R"}, {"31.12.1999", "1.1.2000"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<FixtureDay> days;
+        for (const char* m : c.mars) days.push_back({{"mars", m}});
+        EphemerisFixture fx(1999, 12, 31, days);
+        SearchChart chart = natal_chart();
+        chart.summerTime = false;
+        AspectSearch search(Database::open(fx.path()), chart);
+        run(search, {{"Mars", "Pozice", "15:0"}}, "1.1.2000");
+        std::vector<std::string> dates;
+        for (const SearchResultRow& r : search.results.rows()) dates.push_back(r.date);
+        EXPECT_EQ(dates, std::vector<std::string>(c.dates.begin(), c.dates.end()));
+        if (std::string(c.name) == "through") {
+            EXPECT_EQ(search.results.rows()[0].time, "1:01");  // 0 h UT, written a minute later
+        }
+    }
+}
+
+TEST(AspectSearchRun, RowsInLocalDateOrderWhateverTheCombinationOrder) {
+    // The Moon from 10° on 31.12.1999 by 12° a day, the Sun at 0°: 21:41 is met at 23:22 UT
+    // (0:23 of 1.1. on the clock), 15:0 at 10:00 UT of the same day; listed by date and clock.
+    EphemerisFixture fx(1999, 12, 31, moving("mesic", 10, 12, 3));
     AspectSearch search(Database::open(fx.path()), natal_chart());
-    run(search, {{"Mars", "Pozice", "15:0"}}, "2.1.2000");
-    ASSERT_GE(search.results.size(), 1u);
-    EXPECT_EQ(search.results.rows()[0].date, "1.1.2000");
-    EXPECT_EQ(search.results.rows()[0].time, "1:01");  // 0 h UT, written a minute later
+    run(search, {{"Slunce", "Měsíc", "21:41"}, {"Slunce", "Měsíc", "15:0"}}, "1.1.2000");
+    std::vector<std::pair<std::string, std::string>> listed;
+    for (const SearchResultRow& r : search.results.rows()) listed.emplace_back(r.date, r.time);
+    EXPECT_EQ(listed, (std::vector<std::pair<std::string, std::string>>{{"31.12.1999", "11:01"},
+                                                                        {"1.1.2000", "0:23"}}));
+    EXPECT_EQ(search.results.last_inserted(), 0u);  // the second found went in front
+
+    // As text: a title line and a line per row, the columns separated by tabs.
+    EXPECT_EQ(results_as_text(search.results),
+              "datum\t1. planeta\t2. planeta\túhel / aspekt\tčas aspektu\tznamení\n"
+              "31.12.1999\tSlunce\tMěsíc\t15:0\t11:01\tBeran\n"
+              "1.1.2000\tSlunce\tMěsíc\t21:41\t0:23\tBeran\n");
 }
 
 TEST(AspectSearchRun, LateEventInSummerTimeMovesOnceMore) {
@@ -347,12 +388,15 @@ TEST_F(GeneratedDataSearch, SpanAndYearBound) {
     const std::vector<CombinationRow> rows = {{"Slunce", "Měsíc", "0:0"}};
     struct Case {
         const char *from, *years, *usedYears;
-        int lastY, lastM, lastD;
+        int firstY, firstM, firstD, lastY, lastM, lastD;
     } cases[] = {
         // From the day before the start to the day before the same date N calendar years on.
-        {"1.1.2000", "100", "100", 2099, 12, 31}, {"1.1.2000", "", "1", 2000, 12, 31},
-        {"1.1.2170", "40", "30", 2199, 12, 31},   {"1.1.2171", "40", "29", 2199, 12, 31},
-        {"15.6.2010", "3", "3", 2013, 6, 14},
+        {"1.1.2000", "100", "100", 1999, 12, 31, 2099, 12, 31},
+        {"1.1.2000", "", "1", 1999, 12, 31, 2000, 12, 31},
+        {"1.1.2170", "30", "30", 2169, 12, 31, 2199, 12, 31},
+        {"15.6.2010", "3", "3", 2010, 6, 14, 2013, 6, 14},
+        // A start before the table begins at its first row and runs the years from there.
+        {"1.1.1700", "3", "3", 1800, 1, 1, 1802, 12, 31},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.from);
@@ -366,14 +410,69 @@ TEST_F(GeneratedDataSearch, SpanAndYearBound) {
         const SearchOutcome out = search.run_search(rows, in, stopAtOnce);
         EXPECT_EQ(out.status, SearchOutcome::Status::Stopped);
         EXPECT_EQ(in.years, c.usedYears);
-        EXPECT_EQ(total,
-                  serial_from_ymd(c.lastY, c.lastM, c.lastD) - (*parse_date_text(c.from) - 1) + 1);
+        EXPECT_EQ(total, serial_from_ymd(c.lastY, c.lastM, c.lastD) -
+                             serial_from_ymd(c.firstY, c.firstM, c.firstD) + 1);
     }
+    // The first new moon of the table is found from a start before it.
+    SearchInputs early{"1.1.1700", "1", false, ""};
+    search.run_search(rows, early);
+    ASSERT_FALSE(search.results.empty());
+    EXPECT_EQ(search.results.rows()[0].date, "25.1.1800");
+
+    // A span past the table's end is refused, naming the last year and the years still allowed.
+    struct Outside {
+        const char *from, *years, *message;
+    } outside[] = {
+        {"1.1.2170", "40",
+         "Zadané období přesahuje tabulku efemerid, ta končí rokem 2199. Od "
+         "zadaného data lze hledat nejvýše 30 let."},
+        {"1.1.2171", "40",
+         "Zadané období přesahuje tabulku efemerid, ta končí rokem 2199. Od "
+         "zadaného data lze hledat nejvýše 29 let."},
+        {"1.1.2197", "5",
+         "Zadané období přesahuje tabulku efemerid, ta končí rokem 2199. Od "
+         "zadaného data lze hledat nejvýše 3 roky."},
+        {"2.1.2199", "1",
+         "Zadané období přesahuje tabulku efemerid, ta končí rokem 2199. Od "
+         "zadaného data nelze hledat ani jeden celý rok."},
+        {"1.1.2000", "99999",
+         "Zadané období přesahuje tabulku efemerid, ta končí rokem 2199. Od "
+         "zadaného data lze hledat nejvýše 200 let."},
+        {"1.1.2200", "1",
+         "Počáteční datum 1.1.2200 leží za koncem tabulky efemerid, hledat lze "
+         "nejdéle do 31.12.2199 !"},
+    };
+    for (const Outside& c : outside) {
+        SearchInputs in{c.from, c.years, false, ""};
+        const SearchOutcome out = search.run_search(rows, in);
+        EXPECT_EQ(out.status, SearchOutcome::Status::OutsideTable) << c.from;
+        EXPECT_EQ(out.message, c.message);
+        EXPECT_EQ(in.years, c.years);
+        EXPECT_TRUE(search.results.empty());
+    }
+
     SearchInputs zero{"1.1.2000", "00", false, ""};
     const SearchOutcome out = search.run_search(rows, zero);
     EXPECT_EQ(out.status, SearchOutcome::Status::BadYears);
     EXPECT_EQ(out.message, kSearchBadYearsMessage);
     EXPECT_TRUE(search.results.empty());
+}
+
+TEST_F(GeneratedDataSearch, PointsTheChartDoesNotShowAreRefused) {
+    SearchChart chart = natal_chart();
+    chart.southNodeShown = false;
+    chart.transitMode = true;
+    chart.fortuneShown = false;
+    AspectSearch search(db, chart);
+    for (const char* caption : {"Jižní Uzel", "Bod štěstí"}) {
+        SearchInputs in{"1.1.2000", "1", false, ""};
+        const SearchOutcome out =
+            search.run_search({{"Slunce", "Mars", "0:0"}, {caption, "Mars", "0:0"}}, in);
+        EXPECT_EQ(out.status, SearchOutcome::Status::HiddenPoint);
+        EXPECT_EQ(out.message,
+                  "Bod „" + std::string(caption) + "“ není v horoskopu zapnutý, nelze ho hledat.");
+        EXPECT_EQ(out.row, 1);
+    }
 }
 
 TEST_F(GeneratedDataSearch, NewAndFullMoonsOver250YearsNoneMissingNoneExtra) {
@@ -389,6 +488,23 @@ TEST_F(GeneratedDataSearch, NewAndFullMoonsOver250YearsNoneMissingNoneExtra) {
             ASSERT_TRUE(gap == 29 || gap == 30) << rows[i].date << " " << angle;
         }
     }
+}
+
+TEST_F(GeneratedDataSearch, APassageAtZeroHoursUtIsListedOnce) {
+    // The Moon's trine to Mars on 10.12.2024 falls on 0 h UT of the table.
+    AspectSearch search(db, natal_chart());
+    SearchInputs in{"1.12.2024", "1", false, ""};
+    search.run_search({{"Měsíc", "Mars", "120:0"}}, in);
+    const auto& rows = search.results.rows();
+    ASSERT_GE(rows.size(), 12u);
+    int onTheDay = 0;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (rows[i].date == "10.12.2024") ++onTheDay;
+        if (i > 0) {
+            EXPECT_GT(rows[i].serialDay - rows[i - 1].serialDay, 20) << rows[i].date;
+        }
+    }
+    EXPECT_EQ(onTheDay, 1);
 }
 
 TEST_F(GeneratedDataSearch, StopKeepsTheResultsFoundSoFar) {

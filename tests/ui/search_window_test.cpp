@@ -2,6 +2,9 @@
 // session works in a program folder of the test's own.
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -54,6 +57,27 @@ class SearchWindowTest : public QObject {
     void sendHover(QObject* target, bool enter) {
         QEvent e(enter ? QEvent::Enter : QEvent::Leave);
         QCoreApplication::sendEvent(target, &e);
+    }
+    // With HORALUN_SCREENSHOTS set, the window as a PNG file in that folder.
+    void snapshot(const char* name) {
+        const QString dir = qEnvironmentVariable("HORALUN_SCREENSHOTS");
+        if (!dir.isEmpty()) form->grab().save(dir + "/" + QString::fromLatin1(name));
+    }
+    // Every column of the result grid lies in its view and is as wide as its texts.
+    void allColumnsLegible() {
+        QTableView* grid = form->resultGrid();
+        const QFontMetrics fm(grid->font());
+        int right = 0;
+        for (int c = 0; c < 6; ++c) {
+            QVERIFY(!grid->isColumnHidden(c));
+            right += grid->columnWidth(c);
+            for (const auto& r : form->search().results.rows())
+                QVERIFY2(fm.horizontalAdvance(QString::fromStdString(r.cells()[size_t(c)])) <
+                             grid->columnWidth(c),
+                         r.cells()[size_t(c)].c_str());
+        }
+        QVERIFY2(right <= grid->viewport()->width(),
+                 qPrintable(QStringLiteral("%1 > %2").arg(right).arg(grid->viewport()->width())));
     }
     std::vector<std::string> headers() {
         const auto& h = form->search().results.headers;
@@ -239,14 +263,21 @@ class SearchWindowTest : public QObject {
         years->clear();
         QTest::keyClicks(years, "4x.0");
         QCOMPARE(years->text(), QStringLiteral("40"));
-        // 40 years from 1.1.2170 are cut to 30.
+        // 40 years from 1.1.2170 run past the table: refused with the years still allowed.
         date->setText("1.1.2170");
         w<QComboBox>("ComboBox1")->setCurrentText(QStringLiteral("Pluto"));
         w<QComboBox>("ComboBox2")->setCurrentText(QStringLiteral("Neptun"));
         button("Button3s")->click();
         button("Button4")->click();
+        prompter->messages.clear();
         button("Button2")->click();
-        QCOMPARE(years->text(), QStringLiteral("30"));
+        QCOMPARE(years->text(), QStringLiteral("40"));
+        QCOMPARE(
+            prompter->messages,
+            std::vector<std::string>{"Zadané období přesahuje tabulku efemerid, ta končí "
+                                     "rokem 2199. Od zadaného data lze hledat nejvýše 30 let."});
+        QVERIFY(years->hasFocus());
+        QVERIFY(form->search().results.empty());
     }
 
     void newMoonsThenBrowsing() {
@@ -264,9 +295,13 @@ class SearchWindowTest : public QObject {
         QVERIFY(!w<QProgressBar>("ProgressBar1")->isVisible());
 
         // Browse mode: the strip, the hidden controls and the first result handed over.
+        snapshot("search_results.png");
         button("Button3sss")->click();
-        QCOMPARE(form->size(), QSize(270, 720));
-        QCOMPARE(form->pos(), QPoint(800, 0));
+        snapshot("search_browse.png");
+        // The strip is as wide as its six columns need and lies on a 1280 x 720 screen.
+        QVERIFY(form->width() >= 270);
+        QVERIFY(form->screen()->availableGeometry().contains(form->frameGeometry()));
+        allColumnsLegible();
         QCOMPARE(w<QLabel>("Label1")->text(), QStringLiteral("Prohlížení výsledků"));
         for (const char* name : {"Button1", "Panel1", "Panel3", "Button3p", "CheckBox13", "Edit4"})
             QVERIFY2(!w<QWidget>(name)->isVisible(), name);
@@ -274,8 +309,6 @@ class SearchWindowTest : public QObject {
         QVERIFY(button("Button3w")->isVisible());
         QCOMPARE(button("Button3sss")->text(), QStringLiteral("Vrátit zpět"));
         QCOMPARE(button("Button3sss")->x(), 16);
-        QCOMPARE(form->resultGrid()->width(), 253);
-        QCOMPARE(form->resultGrid()->columnWidth(0), 62);
         QVERIFY(!w<QLabel>("Image40")->isVisible() && !w<QLabel>("Image41")->isVisible());
         MainWindowState& mail = main->session().window;
         QCOMPARE(mail.transferCode, std::string("1"));
@@ -290,6 +323,36 @@ class SearchWindowTest : public QObject {
         main->mailboxTimerTick();
         QCOMPARE(mail.transferCode, std::string("0"));
         QCOMPARE(main->edit(InputField::NatalDate)->text(), QString::fromStdString(rows[2].date));
+        // A title click sorts the rows, a second one the other way; the file holds them so.
+        QHeaderView* titles = grid->horizontalHeader();
+        QTest::mouseClick(titles->viewport(), Qt::LeftButton, {},
+                          QPoint(titles->sectionViewportPosition(0) + 5, 5));
+        QTest::mouseClick(titles->viewport(), Qt::LeftButton, {},
+                          QPoint(titles->sectionViewportPosition(0) + 5, 5));
+        QVERIFY(rows.front().serialDay > rows.back().serialDay);
+        const QString path = QDir(folder->path()).filePath("vysledky.txt");
+        QVERIFY(form->saveResults(path));
+        QFile saved(path);
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        const QStringList savedLines = QString::fromUtf8(saved.readAll()).split('\n');
+        QCOMPARE(savedLines.size(), int(rows.size()) + 2);  // titles, rows, the empty end
+        QCOMPARE(savedLines[1],
+                 QString::fromStdString(rows[0].date + "\tSlunce\tMěsíc\tkonjunkce\t" +
+                                        rows[0].time + "\t" + rows[0].signs));
+        QVERIFY(!form->saveResults(QDir(folder->path()).filePath("chybí/vysledky.txt")));
+        QCOMPARE(prompter->messages.size(), size_t(1));
+        prompter->messages.clear();
+        QTest::mouseClick(titles->viewport(), Qt::LeftButton, {},
+                          QPoint(titles->sectionViewportPosition(0) + 5, 5));
+        QVERIFY(rows.front().serialDay < rows.back().serialDay);
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+        // The keys move the selection and the main window follows.
+        QTest::keyClick(grid, Qt::Key_Down);
+        QCOMPARE(mail.transferDate, rows[3].date);
+        QCOMPARE(mail.transferCode, std::string("1"));
+        QTest::keyClick(grid, Qt::Key_Up);
+        QTest::keyClick(grid, Qt::Key_Up);
+        QCOMPARE(mail.transferDate, rows[1].date);
 
         // Hovering a body picture sets the filter; leaving clears it.
         sendHover(w<QLabel>("Image1"), true);
@@ -300,8 +363,9 @@ class SearchWindowTest : public QObject {
 
         button("Button3sss")->click();
         QCOMPARE(form->size(), QSize(1201, 628));
-        QCOMPARE(form->pos(), QPoint(100, 80));
-        QCOMPARE(form->resultGrid()->geometry(), QRect(18, 22, 615, 400));
+        QVERIFY(form->screen()->availableGeometry().contains(form->frameGeometry()));
+        QCOMPARE(form->resultGrid()->geometry(), QRect(18, 4, 615, 418));
+        allColumnsLegible();
         for (const char* name : {"Button1", "Panel1", "Panel3", "Button3p", "CheckBox13", "Edit4"})
             QVERIFY2(w<QWidget>(name)->isVisible(), name);
         QVERIFY(!w<QWidget>("Panel4")->isVisible() && !button("Button3w")->isVisible());
