@@ -160,7 +160,7 @@ TVypocty_form::TVypocty_form(ChartSession& session, QWidget* parent)
     pages_->setGeometry(0, 0, 1201, 628);
     searchPage_ = new QWidget;
     auto* midpointPage = new QWidget;
-    pages_->addTab(searchPage_, QStringLiteral("&Výpočty aspektů"));
+    pages_->addTab(searchPage_, QStringLiteral("Výpočty &aspektů"));
     pages_->addTab(midpointPage, QStringLiteral("&Poloviční vzdálenosti"));
     buildSearchPage(searchPage_);
     buildMidpointPage(midpointPage);

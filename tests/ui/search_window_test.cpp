@@ -155,6 +155,52 @@ class SearchWindowTest : public QObject {
         QCOMPARE(lines(), 112);
     }
 
+    // Each key letter belongs to one visible control of a page, and Alt+letter reaches it in both
+    // search modes: the run, the two pages and the close command.
+    void acceleratorsReachTheirCommands() {
+        for (const bool transits : {false, true}) {
+            cleanup();
+            init();
+            open(transits);
+            button("Button7")->click();  // a combination list, so that the run is enabled
+            for (QWidget* page : {form->findChild<QTabWidget*>()->widget(0),
+                                  form->findChild<QTabWidget*>()->widget(1)}) {
+                form->findChild<QTabWidget*>()->setCurrentWidget(page);
+                QMap<QKeySequence, QStringList> owners;
+                const QTabWidget* tabs = form->findChild<QTabWidget*>();
+                for (int i = 0; i < tabs->count(); ++i)
+                    owners[QKeySequence::mnemonic(tabs->tabText(i))] << tabs->tabText(i);
+                for (QAbstractButton* b : page->findChildren<QAbstractButton*>())
+                    if (b->isVisibleTo(form.get()) && b->isEnabled())
+                        owners[QKeySequence::mnemonic(b->text())] << b->text();
+                for (QLabel* l : page->findChildren<QLabel*>())
+                    if (l->buddy() && l->isVisibleTo(form.get()))
+                        owners[QKeySequence::mnemonic(l->text())] << l->text();
+                owners.remove(QKeySequence());
+                for (auto it = owners.cbegin(); it != owners.cend(); ++it)
+                    QVERIFY2(it.value().size() == 1,
+                             qPrintable(it.value().join(QStringLiteral(", "))));
+            }
+            const auto alt = [this](Qt::Key key) {
+                const QString text = QChar(char16_t(key)).toLower();
+                QTest::sendKeyEvent(QTest::Press, form.get(), key, text, Qt::AltModifier);
+                QTest::sendKeyEvent(QTest::Release, form.get(), key, text, Qt::AltModifier);
+            };
+            QTabWidget* tabs = form->findChild<QTabWidget*>();
+            alt(Qt::Key_P);
+            QTRY_COMPARE(tabs->currentIndex(), 1);
+            alt(Qt::Key_A);
+            QTRY_COMPARE(tabs->currentIndex(), 0);
+            QPushButton* run = button("Button2");
+            QObject::disconnect(run, &QPushButton::clicked, nullptr, nullptr);
+            QSignalSpy ran(run, &QPushButton::clicked);
+            alt(Qt::Key_V);
+            QTRY_COMPARE(ran.count(), 1);
+            alt(Qt::Key_Z);
+            QTRY_VERIFY(!form->isVisible());
+        }
+    }
+
     void insertsAndTheirEnabling() {
         open();
         auto* angle = w<QLineEdit>("Edit2");
