@@ -24,23 +24,11 @@ QString q(std::string_view s) {
 
 constexpr int kMaxListedRecords = 10;
 
-// Captions of the fields in the question about texts the export cannot hold.
-QString field_caption(const std::string& field) {
-    static const std::map<std::string, QString> kCaptions = {
-        {"jmeno", QStringLiteral("jméno")},         {"prijmeni", QStringLiteral("příjmení")},
-        {"datum", QStringLiteral("datum")},         {"cas", QStringLiteral("čas")},
-        {"delka", QStringLiteral("délka")},         {"sirka", QStringLiteral("šířka")},
-        {"mesto", QStringLiteral("město")},         {"email", QStringLiteral("e-mail")},
-        {"letni_cas", QStringLiteral("letní čas")}, {"poznamka", QStringLiteral("poznámka")}};
-    const auto it = kCaptions.find(field);
-    return it != kCaptions.end() ? it->second : q(field);
-}
-
 QString unencodable_question(const std::vector<UnencodableRecord>& records) {
     QString list;
     for (size_t i = 0; i < records.size() && i < size_t(kMaxListedRecords); ++i) {
         QStringList fields;
-        for (const std::string& f : records[i].fields) fields << field_caption(f);
+        for (const std::string& f : records[i].fields) fields << q(name_field_caption(f));
         const QString who = records[i].description.empty()
                                 ? QStringLiteral("(bez jména, řádek %1)").arg(records[i].row + 1)
                                 : q(records[i].description);
@@ -408,7 +396,8 @@ void TForm4::exportRow() {
         if (!prompter->ask_yes_no(unencodable_question({u}).toStdString())) return;
     }
     ExportResult result;
-    if (!guarded([&] { result = export_name_row(record, folder_.toStdString()); })) return;
+    if (!guarded([&] { result = export_name_row(*session_.db, record, folder_.toStdString()); }))
+        return;
     prompter->message(result.message, result.ok ? MessageKind::Information : MessageKind::Error);
     if (!names_.readOnly()) button(Button::Import)->setEnabled(true);
 }
@@ -425,8 +414,6 @@ void TForm4::importData() {
         prompter->message(result.message,
                           result.ok ? MessageKind::Information : MessageKind::Error);
     if (result.ok) button(Button::Import)->setEnabled(false);
-    // A stopped import leaves its files for a second try: the exit export must not replace them.
-    session_.window.keepNamesExportFiles = !result.ok;
 }
 
 void TForm4::toggleLock() {
