@@ -152,14 +152,14 @@ class TablesAndSettingsTest : public QObject {
                    "05'  A\r\n");
         TForm3 w(dir.path());
         QCOMPARE(w.windowTitle(), QString("Tabulka aspektů"));
-        QCOMPARE(w.size(), QSize(541, 694));
+        QCOMPARE(w.size(), QSize(541, 680));
         QCOMPARE(w.minimumSize(), w.maximumSize());
         QVERIFY(!(w.windowFlags() & Qt::WindowCloseButtonHint));
         QVERIFY(!(w.windowFlags() & Qt::WindowSystemMenuHint));
         QVERIFY(w.findChild<QLabel*>() != nullptr);
         QCOMPARE(w.findChild<QLabel*>()->text(), QString("Tabulka jednotlivých aspektů"));
         QTableWidget* grid = w.grid();
-        QCOMPARE(grid->geometry(), QRect(24, 37, 497, 604));
+        QCOMPARE(grid->geometry(), QRect(24, 37, 497, 596));
         QCOMPARE(grid->columnCount(), 5);
         for (int col = 0; col < 4; ++col) QCOMPARE(grid->columnWidth(col), 100);
         // The five columns fit: a click in the last one, or Ctrl+End, scrolls nothing sideways.
@@ -179,7 +179,7 @@ class TablesAndSettingsTest : public QObject {
         QCOMPARE(cells_of(grid, 0), (QStringList{"Slunce", "trigon", "Mars", "0°05'", "A"}));
         QCOMPARE(w.closeButton()->text(), QString("Zavřít"));
         QVERIFY(w.closeButton()->isDefault());
-        QCOMPARE(w.closeButton()->geometry(), QRect(232, 661, 75, 25));
+        QCOMPARE(w.closeButton()->geometry(), QRect(232, 645, 75, 25));
     }
 
     void aspect_window_closes_with_enter_escape_and_button_data() {
