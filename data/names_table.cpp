@@ -507,9 +507,8 @@ ExportResult export_name_row(Database& db, const NameRecord& record, const std::
 }
 
 bool names_export_has_lines(const std::string& folder) {
-    const CheckedTextFile file = read_text_file_checked(file_in(folder, kNamesExportFile));
-    return file.status != CheckedTextFile::Status::Missing &&
-           (file.status != CheckedTextFile::Status::Read || !file.text.empty());
+    const auto bytes = read_file_bytes(file_in(folder, kNamesExportFile));
+    return !bytes || !bytes->empty();
 }
 
 ExportFiles read_export_files(Database& db, const std::string& folder) {
