@@ -117,7 +117,7 @@ int names_export(std::vector<std::string> args, const CommonOptions& common) {
     }
     const ExportResult result = export_all_names(*db, common.folder());
     (result.ok ? std::cout : std::cerr) << result.message << '\n';
-    return result.ok ? 0 : 1;
+    return result.ok ? 0 : result.kept ? 2 : 1;
 }
 
 int names_import(const std::vector<std::string>& args, const CommonOptions& common) {

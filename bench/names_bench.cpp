@@ -1,5 +1,6 @@
 // The towns window's incremental search (one keystroke: the nearest town on a cursor already
-// ordered by name) and the export and import of the names table with 10,000 persons.
+// ordered by name) and the export and import of the names table with 10,000 persons, the exit
+// export included.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -8,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "data/names_export.h"
 #include "data/names_table.h"
 #include "data/table_layouts.h"
 #include "data/table_store.h"
@@ -89,6 +91,22 @@ void BM_ExportNames(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ExportNames)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// The exit export when the files are not the ones this table last wrote (a copy from another
+// data file): every person in them is looked up in the table before they are replaced.
+void BM_ExitExportComparingTheFiles(benchmark::State& state) {
+    NamesFolder folder("compare", int(state.range(0)));
+    Cursor names(folder.db, kNamesTable, true);
+    export_names(names, folder.dir.string());
+    for (auto _ : state) {
+        state.PauseTiming();
+        forget_names_files(*folder.db);
+        state.ResumeTiming();
+        const ExportResult r = export_names(names, folder.dir.string());
+        if (!r.ok) state.SkipWithError(r.message.c_str());
+    }
+}
+BENCHMARK(BM_ExitExportComparingTheFiles)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 // Each iteration imports the files into an empty table (emptied outside the timing).
 void BM_ImportNames(benchmark::State& state) {

@@ -19,18 +19,6 @@ InputField time_field(bool second) {
     return second ? InputField::TransitTime : InputField::NatalTime;
 }
 
-// A coordinate must hold one of its letters, but neither begin nor end with one; its minutes
-// stay below 60 and the whole within 180° of longitude or 90° of latitude.
-bool coordinate_text_valid(std::string_view text, char a, char b) {
-    if (text.find(a) == std::string_view::npos && text.find(b) == std::string_view::npos)
-        return false;
-    const auto is_letter = [&](char c) { return c == a || c == b; };
-    if (is_letter(text.front()) || is_letter(text.back())) return false;
-    const auto c = parse_coordinate(text, a == 'N');
-    const int limit = a == 'N' ? 90 : 180;
-    return c && c->minutes < 60 && c->degrees * 60LL + c->minutes <= limit * 60LL;
-}
-
 bool fail(Prompter& prompter, std::string_view message, InputField field, InputField& focus) {
     prompter.message(message, MessageKind::Confirmation);
     focus = field;
@@ -48,10 +36,10 @@ bool validate_one(const std::string& date, const std::string& time, const std::s
     if (!ephemeris.has_day(*day))
         return fail(prompter, kDateNotFoundMessage, date_field(second), focus);
     if (!clock_time_valid(time)) return fail(prompter, kBadTimeMessage, time_field(second), focus);
-    if (lon.empty() || !coordinate_text_valid(lon, 'E', 'W'))
+    if (lon.empty() || !coordinate_text_valid(lon, false))
         return fail(prompter, kBadLongitudeMessage,
                     second ? InputField::TransitLon : InputField::NatalLon, focus);
-    if (lat.empty() || !coordinate_text_valid(lat, 'N', 'S'))
+    if (lat.empty() || !coordinate_text_valid(lat, true))
         return fail(prompter, kBadLatitudeMessage,
                     second ? InputField::TransitLat : InputField::NatalLat, focus);
     return true;

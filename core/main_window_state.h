@@ -19,8 +19,6 @@ struct MainWindowState {
     bool natalDstHandover = false;
     bool transitDstHandover = false;
     std::string townText;  // at most 35 characters
-    // An import of the names stopped: its export files are kept at exit.
-    bool keepNamesExportFiles = false;
 
     bool keepComputedButton = false;  // "Natální / vypočtený" stays while the program edits
     bool restoreTransits = false;     // tick "&Tranzity" again when the inputs are unlocked

@@ -1,13 +1,18 @@
 #include "data/names_table.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <set>
 
 #include <sqlite3.h>
 
+#include "data/clock_coordinate_text.h"
 #include "data/collation.h"
+#include "data/names_export.h"
+#include "data/table_layouts.h"
 #include "data/table_store.h"
 #include "data/text_file.h"
 #include "data/text_format.h"
@@ -35,6 +40,10 @@ std::string unescape_markers(const std::string& note) {
     return replaced(replaced(note, kEscapedOpen, kNoteOpen), kEscapedClose, kNoteClose);
 }
 constexpr size_t kCoordinateChars = 10;
+
+const std::string kFinishImport =
+    "Import dokončíte tím, že chybu opravíte a import spustíte znovu; osoby, které už v "
+    "databázi jsou, se přeskočí. Do té doby program soubory exportu nepřepíše.";
 
 std::string file_in(const std::string& folder, const char* name) {
     return (std::filesystem::path(folder) / name).string();
@@ -139,8 +148,14 @@ void append_record(TextFileWriter& lines, TextFileWriter& notes, const NameRecor
     notes.append_line(note_block(plain));
 }
 
-std::string unwritten_message(const std::string& path) {
-    return "Soubor \"" + path + "\" nelze zapsat; export se nepodařil.";
+// Writes both files; false, with the message naming the file, when one could not be written.
+bool flushed(const TextFileWriter& lines, const TextFileWriter& notes, ExportResult& result) {
+    for (const TextFileWriter* f : {&lines, &notes})
+        if (!f->flush()) {
+            result.message = "Soubor \"" + f->path() + "\" nelze zapsat; export se nepodařil.";
+            return false;
+        }
+    return true;
 }
 
 // The file's text cut into lines; the line end after the last line starts no further line.
@@ -159,30 +174,119 @@ std::vector<std::string> lines_of(const std::string& text) {
     return lines;
 }
 
-// Reads the next note of the notes file from line `at` on, moving `at` past it: everything
-// between "/*p*" and "*p*/", line ends included. A missing block gives an empty note.
-std::string read_note(const std::vector<std::string>& lines, size_t& at) {
-    if (at >= lines.size()) return {};
-    std::string line = lines[at++];
-    const size_t open = line.find(kNoteOpen);
-    if (open == std::string::npos) {
-        const size_t close = line.find(kNoteClose);
-        return close == std::string::npos ? std::string() : unescape_markers(line.substr(0, close));
-    }
-    std::string rest = line.substr(open + kNoteOpen.size());
-    std::string note;
-    for (;;) {
-        const size_t close = rest.find(kNoteClose);
-        if (close != std::string::npos) return unescape_markers(note + rest.substr(0, close));
-        note += rest;
-        if (at >= lines.size()) return unescape_markers(note);  // the closing marker is missing
-        note += '\n';
-        rest = lines[at++];
-    }
+std::string in_file(size_t line, const char* file) {
+    return "Řádek " + std::to_string(line) + " souboru \"" + std::string(file) + "\"";
 }
 
-size_t count_bars(std::string_view s) {
-    return size_t(std::count(s.begin(), s.end(), '|'));
+// The first control character of a text (tab allowed where `tab`), as its code.
+std::optional<char32_t> control_character(std::string_view text, bool tab) {
+    for (size_t pos = 0; pos < text.size();) {
+        const auto cp = utf8::decode(text, pos);
+        if (!cp) continue;
+        if ((*cp < 0x20 && !(tab && *cp == '\t')) || (*cp >= 0x7F && *cp < 0xA0)) return *cp;
+    }
+    return std::nullopt;
+}
+
+std::string control_message(char32_t code) {
+    return "obsahuje řídicí znak (kód " + std::to_string(unsigned(code)) + ")";
+}
+
+// Every note of the notes file: the text between "/*p*" and "*p*/", line ends included. Blank
+// lines between notes are passed over; text outside the markers, a note that is not closed
+// before the next one begins or the file ends, and a control character are faults, described in
+// `fault`.
+std::vector<std::string> read_notes(const std::vector<std::string>& lines, std::string& fault) {
+    std::vector<std::string> notes;
+    std::string note;
+    size_t opened = 0;  // the line the open note began on, 0 outside a note
+    const auto unclosed = [&] {
+        return in_file(opened, kNotesExportFile) + ": poznámka nemá značku konce \"" +
+               std::string(kNoteClose) + "\"";
+    };
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const std::string& line = lines[i];
+        const std::string where = in_file(i + 1, kNotesExportFile);
+        if (const auto code = control_character(line, true)) {
+            fault = where + " " + control_message(*code) + ".";
+            return {};
+        }
+        std::string_view rest = line;
+        const size_t open = rest.find(kNoteOpen);
+        if (opened == 0) {
+            if (open == std::string_view::npos || !trimmed(rest.substr(0, open)).empty()) {
+                if (trimmed(rest).empty()) continue;
+                fault = where + " má text mimo značky poznámky \"" + std::string(kNoteOpen) +
+                        "\" a \"" + std::string(kNoteClose) + "\".";
+                return {};
+            }
+            opened = i + 1;
+            note.clear();
+            rest.remove_prefix(open + kNoteOpen.size());
+        } else {
+            note += '\n';
+        }
+        const size_t close = rest.find(kNoteClose);
+        if (rest.substr(0, close).find(kNoteOpen) != std::string_view::npos) {
+            fault = unclosed() + " (na řádku " + std::to_string(i + 1) + " začíná další).";
+            return {};
+        }
+        if (close == std::string_view::npos) {
+            note += rest;
+            continue;
+        }
+        if (!trimmed(rest.substr(close + kNoteClose.size())).empty()) {
+            fault = where + " má za značkou konce poznámky \"" + std::string(kNoteClose) +
+                    "\" další text.";
+            return {};
+        }
+        note += rest.substr(0, close);
+        notes.push_back(unescape_markers(note));
+        opened = 0;
+    }
+    if (opened != 0) {
+        fault = unclosed() + ".";
+        return {};
+    }
+    return notes;
+}
+
+// The Czech reason of a failed read.
+std::string unreadable_reason(int error) {
+    if (error == EACCES || error == EPERM) return "chybí oprávnění ke čtení";
+    return "chyba čtení " + std::to_string(error);
+}
+
+// Splits a line of the fields file into `r` and checks each field; the fault, or "".
+std::string line_fields(const std::string& line, NameRecord& r) {
+    const size_t bars = size_t(std::count(line.begin(), line.end(), '|'));
+    if (bars != kNameFields.size())
+        return std::to_string(bars) + " polí místo devíti (znak \"|\" v některém poli?)";
+    size_t start = 0;
+    for (std::string& field : r.fields) {
+        const size_t bar = line.find('|', start);
+        field = line.substr(start, bar - start);
+        start = bar + 1;
+    }
+    static const TableLayout& layout = *find_table_layout(kNamesTable);
+    for (size_t i = 0; i < r.fields.size(); ++i) {
+        const std::string& f = r.fields[i];
+        const std::string field = "pole „" + std::string(name_field_caption(kNameFields[i])) + "“";
+        if (const auto code = control_character(f, false))
+            return field + " " + control_message(*code);
+        const int size = layout.fields[i].size;
+        if (size > 0 && utf8::length(f) > size_t(size))
+            return field + " má " + std::to_string(utf8::length(f)) + " znaků, smí mít nejvýše " +
+                   std::to_string(size);
+    }
+    const std::string& time = r.fields[3];
+    if (!time.empty() && !clock_time_valid(time))
+        return "čas „" + time + "“ není platný (hodiny 0 až 23, minuty 0 až 59)";
+    if (!r.fields[4].empty() && !coordinate_text_valid(r.fields[4], false))
+        return "délka „" + r.fields[4] + "“ není platná (například 14E25)";
+    if (!r.fields[5].empty() && !coordinate_text_valid(r.fields[5], true))
+        return "šířka „" + r.fields[5] + "“ není platná (například 50N05)";
+    return {};
 }
 
 // The line holding the file's third "|" must contain the date separator.
@@ -190,7 +294,7 @@ bool date_separator_matches(const std::vector<std::string>& lines, char separato
     size_t bars = 0;
     for (const std::string& line : lines) {
         const size_t before = bars;
-        bars += count_bars(line);
+        bars += size_t(std::count(line.begin(), line.end(), '|'));
         if (before < 3 && bars >= 3) return line.find(separator) != std::string::npos;
     }
     return true;
@@ -295,6 +399,16 @@ class ImportWriter {
 
 }  // namespace
 
+std::string_view name_field_caption(std::string_view field) {
+    static const std::map<std::string_view, std::string_view> kCaptions = {
+        {"jmeno", "jméno"},      {"prijmeni", "příjmení"}, {"datum", "datum"},
+        {"cas", "čas"},          {"delka", "délka"},       {"sirka", "šířka"},
+        {"mesto", "město"},      {"email", "e-mail"},      {"letni_cas", "letní čas"},
+        {"poznamka", "poznámka"}};
+    const auto it = kCaptions.find(field);
+    return it != kCaptions.end() ? it->second : field;
+}
+
 NameRecord read_name_record(const Cursor& names) {
     NameRecord r;
     for (size_t i = 0; i < kNameFields.size(); ++i) r.fields[i] = names.asText(kNameFields[i]);
@@ -344,6 +458,11 @@ std::string nearest_windows1250(std::string_view text) {
 ExportResult export_all_names(Database& db, const std::string& folder,
                               const std::string& indexName) {
     ExportResult result;
+    if (auto kept = names_files_kept(db, folder)) {
+        result.kept = true;
+        result.message = std::move(*kept);
+        return result;
+    }
     TextFileWriter lines(file_in(folder, kNamesExportFile));
     TextFileWriter notes(file_in(folder, kNotesExportFile));
     Cursor names(borrowed(db), kNamesTable, true);
@@ -352,32 +471,35 @@ ExportResult export_all_names(Database& db, const std::string& folder,
         append_record(lines, notes, read_name_record(names));
         ++result.records;
     }
-    for (const TextFileWriter* f : {&lines, &notes})
-        if (!f->flush()) {
-            result.message = unwritten_message(f->path());
-            return result;
-        }
+    if (!flushed(lines, notes, result)) return result;
+    remember_names_files(db, folder);
     result.ok = true;
     result.message = std::string(kNamesExportedMessage);
     return result;
 }
 
-ExportResult export_name_row(const NameRecord& record, const std::string& folder) {
+ExportResult export_name_row(Database& db, const NameRecord& record, const std::string& folder) {
     ExportResult result;
     TextFileWriter lines(file_in(folder, kNamesExportFile));
     TextFileWriter notes(file_in(folder, kNotesExportFile));
+    // Files this table wrote stay its own after the row is appended.
+    const bool own = !names_files_kept(db, folder);
     // Appending: the files' present text goes first (read back as UTF-8, written out again).
     for (TextFileWriter* f : {&lines, &notes}) {
-        const std::string present = read_text_file(f->path());
-        f->append(present);
-        if (!present.empty() && present.back() != '\n') f->append_line();
-    }
-    append_record(lines, notes, record);
-    for (const TextFileWriter* f : {&lines, &notes})
-        if (!f->flush()) {
-            result.message = unwritten_message(f->path());
+        const CheckedTextFile present = read_text_file_checked(f->path());
+        if (present.status == CheckedTextFile::Status::Unreadable ||
+            present.status == CheckedTextFile::Status::MixedEncoding) {
+            result.message = "Soubor \"" + f->path() +
+                             "\" nelze celý přečíst (chyba čtení nebo dvě kódování), řádek k "
+                             "němu proto nebyl připojen.";
             return result;
         }
+        f->append(present.text);
+        if (!present.text.empty() && present.text.back() != '\n') f->append_line();
+    }
+    append_record(lines, notes, record);
+    if (!flushed(lines, notes, result)) return result;
+    if (own) remember_names_files(db, folder);
     result.ok = true;
     result.records = 1;
     result.message = std::string(kNameRowExportedMessage);
@@ -385,100 +507,136 @@ ExportResult export_name_row(const NameRecord& record, const std::string& folder
 }
 
 bool names_export_has_lines(const std::string& folder) {
-    return !read_text_file(file_in(folder, kNamesExportFile)).empty();
+    const auto bytes = read_file_bytes(file_in(folder, kNamesExportFile));
+    return !bytes || !bytes->empty();
+}
+
+ExportFiles read_export_files(Database& db, const std::string& folder) {
+    ExportFiles files;
+    std::string text[2];
+    const char* fileNames[2] = {kNamesExportFile, kNotesExportFile};
+    for (int f = 0; f < 2; ++f) {
+        const CheckedTextFile read = read_text_file_checked(file_in(folder, fileNames[f]));
+        const std::string file = "Soubor \"" + std::string(fileNames[f]) + "\"";
+        switch (read.status) {
+            case CheckedTextFile::Status::Read:
+                text[f] = read.text;
+                break;
+            case CheckedTextFile::Status::Missing:
+                break;
+            case CheckedTextFile::Status::Unreadable:
+                files.refusal =
+                    file + (read.error == EISDIR
+                                ? " je složka, ne soubor."
+                                : " nelze přečíst (" + unreadable_reason(read.error) + ").");
+                return files;
+            case CheckedTextFile::Status::MixedEncoding:
+                files.refusal = file + " nemá jednotné kódování: řádek " +
+                                std::to_string(read.line) +
+                                " nelze přečíst stejně jako ostatní řádky (UTF-8, nebo "
+                                "Windows-1250). Uložte soubor celý v jednom kódování.";
+                return files;
+        }
+    }
+    const std::vector<std::string> lines = lines_of(text[0]);
+    if (!date_separator_matches(lines, db.format().dateSeparator)) {
+        files.refusal = std::string(kImportSeparatorMessage);
+        return files;
+    }
+    std::string fault;
+    const std::vector<std::string> notes = read_notes(lines_of(text[1]), fault);
+    if (!fault.empty()) {
+        files.refusal = fault;
+        return files;
+    }
+    // Each line has its note: files that do not pair up would give notes to other persons.
+    if (!notes.empty() && notes.size() != lines.size()) {
+        files.refusal = "Soubor \"" + std::string(kNotesExportFile) + "\" má " +
+                        std::to_string(notes.size()) + " poznámek, ale soubor \"" +
+                        std::string(kNamesExportFile) + "\" " + std::to_string(lines.size()) +
+                        " řádků.";
+        return files;
+    }
+
+    std::unique_ptr<Cursor> names;  // opened for the first text only the store can convert
+    for (size_t i = 0; i < lines.size(); ++i) {
+        NameRecord r;
+        std::string problem = line_fields(lines[i], r);
+        if (problem.empty() && !notes.empty()) r.note = notes[i];
+        try {
+            // Compared in the store's own text forms ("24.04.1966" reads as "24.4.1966").
+            if (problem.empty() && !canonical(r, db.format())) {
+                if (!names) names = std::make_unique<Cursor>(borrowed(db), kNamesTable);
+                r = converted(*names, r);
+            }
+        } catch (const TableError& e) {
+            problem = e.what();
+        }
+        if (!problem.empty()) {
+            files.badLine = i + 1;
+            files.badLineMessage = in_file(i + 1, kNamesExportFile) + ": " + problem;
+            break;
+        }
+        files.records.push_back(std::move(r));
+    }
+    return files;
 }
 
 ImportResult import_names(Database& db, const std::string& folder) {
     ImportResult result;
-    const std::string linesPath = file_in(folder, kNamesExportFile);
-    const std::string notesPath = file_in(folder, kNotesExportFile);
-    const std::vector<std::string> lines = lines_of(read_text_file(linesPath));
-    if (!date_separator_matches(lines, db.format().dateSeparator)) {
-        result.message = std::string(kImportSeparatorMessage);
-        return result;
-    }
-    const std::vector<std::string> noteLines = lines_of(read_text_file(notesPath));
-    // Each line has its note: files that do not pair up would give notes to other persons.
-    const size_t notes = size_t(std::count_if(noteLines.begin(), noteLines.end(), [](auto& l) {
-        return l.find(kNoteOpen) != std::string::npos;
-    }));
-    if (notes != 0 && notes != lines.size()) {
-        result.message = "Soubor \"" + std::string(kNotesExportFile) + "\" má " +
-                         std::to_string(notes) + " poznámek, ale soubor \"" +
-                         std::string(kNamesExportFile) + "\" " + std::to_string(lines.size()) +
-                         " řádků. Import nebyl proveden.";
+    const ExportFiles files = read_export_files(db, folder);
+    if (!files.refusal.empty()) {
+        result.message = files.refusal;
+        if (files.refusal != kImportSeparatorMessage) result.message += " Import nebyl proveden.";
         return result;
     }
 
-    Cursor names(borrowed(db), kNamesTable);
     // The records present before the import: an equal one in the files is skipped.
     std::set<NameRecord, bool (*)(const NameRecord&, const NameRecord&)> present(
         [](const NameRecord& a, const NameRecord& b) {
             return std::tie(a.fields, a.note) < std::tie(b.fields, b.note);
         });
-    for (names.first(); !names.isEmpty() && !names.eof(); names.next())
-        present.insert(read_name_record(names));
-
-    // Every line is read and converted first; the records before a bad line are then written
-    // in transactions of whole records, so a kill never leaves part of a record.
-    std::vector<NameRecord> records;
-    std::string stop;
-    size_t noteAt = 0;
-    for (size_t i = 0; i < lines.size() && stop.empty(); ++i) {
-        const std::string& line = lines[i];
-        const std::string where =
-            "Řádek " + std::to_string(i + 1) + " souboru \"" + std::string(kNamesExportFile) + "\"";
-        const size_t bars = count_bars(line);
-        if (bars != kNameFields.size()) {
-            stop = where + " má " + std::to_string(bars) +
-                   " polí místo devíti (znak \"|\" v některém poli?). Import byl zastaven, "
-                   "záznamy před tímto řádkem zůstaly.";
-            break;
-        }
-        NameRecord r;
-        size_t start = 0;
-        for (std::string& field : r.fields) {
-            const size_t bar = line.find('|', start);
-            field = line.substr(start, bar - start);
-            start = bar + 1;
-        }
-        r.note = read_note(noteLines, noteAt);
-        try {
-            // Compared in the store's own text forms ("24.04.1966" reads as "24.4.1966").
-            if (!canonical(r, db.format())) r = converted(names, r);
-        } catch (const TableError& e) {
-            stop = where + ": " + e.what();
-            break;
-        }
-        if (present.count(r)) {
+    {
+        Cursor names(borrowed(db), kNamesTable, true);
+        for (names.first(); !names.isEmpty() && !names.eof(); names.next())
+            present.insert(read_name_record(names));
+    }
+    std::vector<const NameRecord*> records;
+    for (const NameRecord& r : files.records) {
+        if (present.count(r))
             ++result.skipped;
-            continue;
-        }
-        records.push_back(std::move(r));
+        else
+            records.push_back(&r);
     }
 
+    // The files stop counting as this table's export before the first record is written, so
+    // that an import stopped or killed part way never lets an export replace them.
     ImportWriter writer(db);
     try {
-        for (const NameRecord& r : records) writer.add(r);
+        if (!records.empty()) forget_names_files(db);
+        for (const NameRecord* r : records) writer.add(*r);
         writer.commit();
     } catch (const TableError& e) {
         result.added = writer.committed();
         result.message = std::string(e.what()) +
                          "\nImport byl zastaven; uloženo záznamů: " + std::to_string(result.added) +
-                         ".";
+                         ". " + kFinishImport;
         return result;
     }
     result.added = writer.committed();
-    if (!stop.empty()) {
-        result.message = stop;
+    if (files.badLine != 0) {
+        result.message = files.badLineMessage +
+                         "\nImport byl zastaven, záznamy před tímto řádkem "
+                         "zůstaly (uloženo " +
+                         std::to_string(result.added) + "). " + kFinishImport;
         return result;
     }
     result.ok = true;
     result.message = "Importováno záznamů: " + std::to_string(result.added) +
                      ", přeskočeno shodných: " + std::to_string(result.skipped);
-    for (const std::string& path : {linesPath, notesPath})
-        if (!TextFileWriter(path).flush())
-            result.message += "\nSoubor \"" + path + "\" nelze vyprázdnit.";
+    for (const char* name : {kNamesExportFile, kNotesExportFile})
+        if (!TextFileWriter(file_in(folder, name)).flush())
+            result.message += "\nSoubor \"" + file_in(folder, name) + "\" nelze vyprázdnit.";
     return result;
 }
 

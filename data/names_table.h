@@ -42,6 +42,9 @@ struct NameRecord {
     bool operator==(const NameRecord&) const = default;
 };
 
+// The Czech caption of a field of jmena in messages ("mesto" gives "město").
+std::string_view name_field_caption(std::string_view field);
+
 // The current record of a cursor on jmena.
 NameRecord read_name_record(const Cursor& names);
 // "|"-terminated line of the fields file, and the marked note ("/*p*" note "*p*/").
@@ -62,15 +65,20 @@ std::string nearest_windows1250(std::string_view utf8);
 
 struct ExportResult {
     bool ok = false;
+    bool kept = false;  // refused: the files hold persons the table lacks
     int records = 0;
-    std::string message;  // the success message, or which file could not be written
+    std::string message;  // the success message, why the files were kept, or which file could
+                          // not be written
 };
 // "E&xport dat": both files rewritten from every record in the order of `indexName` ("" table
-// order). Texts Windows-1250 lacks are written as nearest_windows1250 gives them.
+// order). Texts Windows-1250 lacks are written as nearest_windows1250 gives them. Refused, the
+// files untouched, when the table is empty while the files hold persons, or when the files hold
+// persons the table lacks (names_files_kept).
 ExportResult export_all_names(Database& db, const std::string& folder,
                               const std::string& indexName = "");
-// "Export řádk&u": the record appended to both files.
-ExportResult export_name_row(const NameRecord& record, const std::string& folder);
+// "Export řádk&u": the record appended to both files of `folder`; refused when a file cannot be
+// read back whole (unreadable, or lines in two encodings).
+ExportResult export_name_row(Database& db, const NameRecord& record, const std::string& folder);
 
 struct ImportResult {
     bool ok = false;  // false: stopped; `message` says why (records before the stop stay)
@@ -79,11 +87,27 @@ struct ImportResult {
     std::string message;  // the separator message, the bad line, the store's error, or the
                           // summary of a completed import
 };
-// Whether "jmena_export.txt" in `folder` holds at least one line ("&Import dat" enabled).
+// Whether "jmena_export.txt" in `folder` holds at least one line ("&Import dat" enabled); a file
+// that is there but cannot be read counts, so that the import says what is wrong with it.
 bool names_export_has_lines(const std::string& folder);
-// "&Import dat" into the table of `db` (must be writable). A completed import empties both
-// files; a stopped one keeps them and the records before the stop. Records are written whole,
-// in transactions of up to 500 records.
+
+// The two export files read and checked, each person in the store's text forms.
+struct ExportFiles {
+    std::string refusal;              // a fault of a whole file: nothing may be imported
+    std::vector<NameRecord> records;  // the persons of the lines before the first bad one
+    size_t badLine = 0;               // that line of "jmena_export.txt" (from 1); 0: none
+    std::string badLineMessage;       // what is wrong with it, naming the line
+};
+// Every line must hold nine fields, each within its declared size and free of control
+// characters, with a valid date, clock time, longitude, latitude and mark (or none); every
+// note must be closed and alone on its lines. Reads only; needs a writable `db` only for texts
+// that the store alone can convert.
+ExportFiles read_export_files(Database& db, const std::string& folder);
+
+// "&Import dat" into the table of `db` (must be writable). A fault of a whole file imports
+// nothing; a bad line stops the import there, the records before it stay. A completed import
+// empties both files; a stopped one keeps them. Records are written whole, in transactions of up
+// to 500 records.
 ImportResult import_names(Database& db, const std::string& folder);
 
 // Incremental search: moves the cursor (ordered by the index `field`) to the first record whose

@@ -22,6 +22,12 @@ struct TableLayout {
     std::vector<IndexLayout> indexes;
 };
 
+// Our own table beside the seven: fingerprints keyed by a name (each delivered table as last
+// built, the names export files as last written).
+inline constexpr const char* kMetaTable = "horalun_meta";
+inline constexpr const char* kCreateMetaTableSql =
+    "CREATE TABLE IF NOT EXISTS horalun_meta (tabulka TEXT PRIMARY KEY, otisk TEXT)";
+
 // efemeris, letnicasy, stup_txt, nastaveni_aspektu, jmena, obce, direkce.
 const std::vector<TableLayout>& table_layouts();
 // nullptr for a table that is not one of the seven (the name compares exactly).

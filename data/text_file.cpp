@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <unordered_map>
+#include <vector>
 
 #include "data/utf8.h"
 
@@ -103,23 +104,81 @@ bool replace_file(const std::string& path, std::string_view bytes) {
     return true;
 }
 
-bool read_file_bytes(const std::string& path, std::string& bytes) {
+// The file's bytes; 0, or the errno of the open or read that failed (ENOENT: no file).
+int read_bytes(const std::string& path, std::string& bytes) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
+    if (fd < 0) return errno;
     char buffer[65536];
-    bool ok = true;
+    int error = 0;
     for (;;) {
         const ssize_t n = ::read(fd, buffer, sizeof buffer);
         if (n == 0) break;
         if (n < 0) {
             if (errno == EINTR) continue;
-            ok = false;
+            error = errno;
             break;
         }
         bytes.append(buffer, size_t(n));
     }
     ::close(fd);
-    return ok;
+    return error;
+}
+
+// Whether a well-formed UTF-8 line also reads as text: the code points of Latin, Greek, Cyrillic
+// and Hebrew letters and of punctuation. Windows-1250 letters that happen to form UTF-8
+// sequences mostly give other ones (Ř followed by Š is U+060A).
+bool reads_as_utf8_text(std::string_view line) {
+    for (size_t pos = 0; pos < line.size();) {
+        const auto cp = utf8::decode(line, pos);
+        if (!cp) return false;
+        const bool text = *cp < 0x80 || (*cp >= 0xA0 && *cp < 0x600) ||
+                          (*cp >= 0x1E00 && *cp < 0x1F00) || (*cp >= 0x2000 && *cp < 0x2150);
+        if (!text) return false;
+    }
+    return true;
+}
+
+bool defined_in_windows1250(std::string_view line) {
+    for (char c : line) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b >= 0x80 && kWindows1250High[b - 0x80] == 0) return false;
+    }
+    return true;
+}
+
+// The lines of raw bytes, split at CR LF, LF and a lone CR.
+std::vector<std::string_view> byte_lines(std::string_view bytes) {
+    std::vector<std::string_view> lines;
+    size_t start = 0;
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] != '\r' && bytes[i] != '\n') continue;
+        lines.push_back(bytes.substr(start, i - start));
+        if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
+        start = i + 1;
+    }
+    if (start < bytes.size()) lines.push_back(bytes.substr(start));
+    return lines;
+}
+
+// The first line (from 1) that does not read in the file's encoding, 0 when every line does;
+// `utf8` says which encoding that is. Only for a file that is not valid UTF-8 as a whole.
+size_t mixed_line(std::string_view bytes, bool& utf8) {
+    const std::vector<std::string_view> lines = byte_lines(bytes);
+    size_t asUtf8 = 0, other = 0, firstUtf8 = 0, firstInvalid = 0, firstUndefined = 0;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const std::string_view line = lines[i];
+        if (utf8::is_ascii(line)) continue;
+        if (reads_as_utf8_text(line)) {
+            if (asUtf8++ == 0) firstUtf8 = i + 1;
+            continue;
+        }
+        ++other;
+        if (!firstInvalid && !utf8::is_valid(line)) firstInvalid = i + 1;
+        if (!firstUndefined && !defined_in_windows1250(line)) firstUndefined = i + 1;
+    }
+    utf8 = asUtf8 >= other;
+    if (asUtf8 == 0) return firstUndefined;
+    return utf8 ? firstInvalid : firstUtf8;
 }
 
 }  // namespace
@@ -172,7 +231,7 @@ bool TextFileWriter::flush() const {
         // A file that already holds these bytes is left alone: a replace costs far more than
         // the comparison, and repeated calculations mostly write what is there.
         std::string old;
-        if (read_file_bytes(path_, old) && old == bytes) return true;
+        if (read_bytes(path_, old) == 0 && old == bytes) return true;
         return replace_file(path_, bytes);
     } catch (...) {  // out of memory: the file stays as it was
         return false;
@@ -182,7 +241,7 @@ bool TextFileWriter::flush() const {
 std::string read_text_file(const std::string& path) {
     try {
         std::string bytes;
-        if (!read_file_bytes(path, bytes)) return {};
+        if (read_bytes(path, bytes) != 0) return {};
         std::string_view view = bytes;
         std::string utf8;
         if (!utf8::is_ascii(view) && utf8::is_valid(view)) {
@@ -195,6 +254,39 @@ std::string read_text_file(const std::string& path) {
     } catch (...) {  // out of memory: read as empty, like a missing file
         return {};
     }
+}
+
+CheckedTextFile read_text_file_checked(const std::string& path) {
+    CheckedTextFile file;
+    std::string bytes;
+    if (const int error = read_bytes(path, bytes); error != 0) {
+        if (error != ENOENT) {
+            file.status = CheckedTextFile::Status::Unreadable;
+            file.error = error;
+        }
+        return file;
+    }
+    std::string_view view = bytes;
+    if (view.starts_with("\xEF\xBB\xBF")) view.remove_prefix(3);
+    bool utf8 = true;
+    if (!utf8::is_valid(view)) {
+        if (const size_t line = mixed_line(view, utf8); line != 0) {
+            file.status = CheckedTextFile::Status::MixedEncoding;
+            file.line = line;
+            return file;
+        }
+    }
+    file.status = CheckedTextFile::Status::Read;
+    file.text = normalise_line_ends(utf8 ? std::string(view) : windows1250_to_utf8(view), "\n");
+    return file;
+}
+
+std::optional<std::string> read_file_bytes(const std::string& path) {
+    std::string bytes;
+    const int error = read_bytes(path, bytes);
+    if (error == ENOENT) return std::string();
+    if (error != 0) return std::nullopt;
+    return bytes;
 }
 
 }  // namespace horalun

@@ -3,6 +3,8 @@
 // write only returns false.
 #pragma once
 
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -42,5 +44,22 @@ class TextFileWriter {
 // (a file saved by another editor), which is taken as it is. A missing or unreadable file
 // reads as empty.
 std::string read_text_file(const std::string& path);
+
+// A file read for data that must not be guessed at (the names export files): a missing file,
+// one that cannot be read and one whose lines are in two encodings are told apart.
+struct CheckedTextFile {
+    enum class Status { Read, Missing, Unreadable, MixedEncoding };
+    Status status = Status::Missing;
+    std::string text;  // Read: the text in UTF-8 with "\n" line ends
+    int error = 0;     // Unreadable: the errno (EISDIR for a folder)
+    size_t line = 0;   // MixedEncoding: the first line (from 1) that does not read as the others
+};
+// Valid UTF-8 is UTF-8. Otherwise the lines with non-ASCII bytes are sorted into those that read
+// as Latin text in UTF-8 and the others: with no line of the first kind the file is
+// Windows-1250 (a byte that code page leaves undefined makes its line MixedEncoding); with lines
+// of both kinds the first line of the fewer kind is MixedEncoding.
+CheckedTextFile read_text_file_checked(const std::string& path);
+// The file's bytes as they are: "" for a missing file, nullopt for one that cannot be read.
+std::optional<std::string> read_file_bytes(const std::string& path);
 
 }  // namespace horalun

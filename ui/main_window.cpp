@@ -295,6 +295,9 @@ TForm1::TForm1(const QString& folder, Prompter* prompter, QWidget* parent)
     startupTimer_.setSingleShot(true);
     startupTimer_.start(700);
     installEventFilter(this);
+    // The names export files as this run finds them: the exit export may replace them if every
+    // person in them is in the table now, whatever this run deletes or changes.
+    adopt_names_files(*session_->db, folder_.toStdString());
 }
 
 CzechClock czech_clock_now(const QDateTime& utcNow) {
@@ -1015,12 +1018,13 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
 
 void TForm1::exportNames() {
     // Text files are written without error reports; an error of the store reading the names
-    // is shown. Files an import stopped on are kept for the next try.
-    if (session_->window.keepNamesExportFiles) return;
-    guarded([this] {
+    // is shown, and so are files kept because they hold persons the table lacks.
+    ExportResult result;
+    guarded([&] {
         Cursor names(session_->db, "jmena", true);
-        export_names(names, folder_.toStdString());
+        result = export_names(names, folder_.toStdString());
     });
+    if (result.kept) session_->prompter.message(result.message, MessageKind::Warning);
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {

@@ -24,23 +24,11 @@ QString q(std::string_view s) {
 
 constexpr int kMaxListedRecords = 10;
 
-// Captions of the fields in the question about texts the export cannot hold.
-QString field_caption(const std::string& field) {
-    static const std::map<std::string, QString> kCaptions = {
-        {"jmeno", QStringLiteral("jméno")},         {"prijmeni", QStringLiteral("příjmení")},
-        {"datum", QStringLiteral("datum")},         {"cas", QStringLiteral("čas")},
-        {"delka", QStringLiteral("délka")},         {"sirka", QStringLiteral("šířka")},
-        {"mesto", QStringLiteral("město")},         {"email", QStringLiteral("e-mail")},
-        {"letni_cas", QStringLiteral("letní čas")}, {"poznamka", QStringLiteral("poznámka")}};
-    const auto it = kCaptions.find(field);
-    return it != kCaptions.end() ? it->second : q(field);
-}
-
 QString unencodable_question(const std::vector<UnencodableRecord>& records) {
     QString list;
     for (size_t i = 0; i < records.size() && i < size_t(kMaxListedRecords); ++i) {
         QStringList fields;
-        for (const std::string& f : records[i].fields) fields << field_caption(f);
+        for (const std::string& f : records[i].fields) fields << q(name_field_caption(f));
         const QString who = records[i].description.empty()
                                 ? QStringLiteral("(bez jména, řádek %1)").arg(records[i].row + 1)
                                 : q(records[i].description);
@@ -87,7 +75,8 @@ TForm4::TForm4(ChartSession& session, const QString& folder, QWidget* parent)
     font.setPixelSize(12);
     setFont(font);
     const QFont bold = bold_font();
-    setFixedSize(1339, 564);
+    // Fits a 1280 x 720 screen with its frame, as the main window does.
+    setFixedSize(1235, 564);
 
     auto label = [&](const QString& text, int x, int y, int w, QWidget* buddy) {
         auto* l = new QLabel(text, this);
@@ -129,8 +118,8 @@ TForm4::TForm4(ChartSession& session, const QString& folder, QWidget* parent)
         {"cas", "Č&as:", 272, 164, 80, KeyFilter::Time},
         {"delka", "Dé&lka:", 488, 8, 90, KeyFilter::Longitude},
         {"sirka", "Šíř&ka:", 596, 8, 90, KeyFilter::Latitude},
-        {"mesto", "&Město:", 488, 60, 300, KeyFilter::Text},
-        {"email", "&E Mail:", 488, 112, 300, KeyFilter::Text},
+        {"mesto", "&Město:", 488, 60, 260, KeyFilter::Text},
+        {"email", "&E Mail:", 488, 112, 260, KeyFilter::Text},
     };
 
     std::vector<GridColumn> columns = {
@@ -140,14 +129,14 @@ TForm4::TForm4(ChartSession& session, const QString& folder, QWidget* parent)
         {"cas", QStringLiteral("Čas"), 56, KeyFilter::Time},
         {"delka", QStringLiteral("Délka"), 64, KeyFilter::Longitude},
         {"sirka", QStringLiteral("Šířka"), 64, KeyFilter::Latitude},
-        {"mesto", QStringLiteral("Město"), 330, KeyFilter::Text},
-        {"email", QStringLiteral("E-Mail"), 300, KeyFilter::Text},
+        {"mesto", QStringLiteral("Město"), 300, KeyFilter::Text},
+        {"email", QStringLiteral("E-Mail"), 260, KeyFilter::Text},
     };
     grid_ = new CursorGrid(
         names_, std::move(columns), [this]() -> Prompter& { return *prompter; }, this);
     CursorView* view = grid_->view();
     view->setObjectName(QStringLiteral("DBGrid1"));
-    view->setGeometry(8, 248, 1323, 274);
+    view->setGeometry(8, 248, 1219, 274);
     view->setFont(bold);
     view->horizontalHeader()->setFont(bold);
     view->horizontalHeader()->setStretchLastSection(true);
@@ -171,8 +160,8 @@ TForm4::TForm4(ChartSession& session, const QString& folder, QWidget* parent)
 
     memo_ = new QPlainTextEdit(this);
     memo_->setObjectName(QStringLiteral("DBMemo1"));
-    memo_->setGeometry(804, 26, 280, 208);
-    label(QStringLiteral("Poznámky ke jménu:"), 804, 8, 280, nullptr);
+    memo_->setGeometry(760, 26, 220, 208);
+    label(QStringLiteral("Poznámky ke jménu:"), 760, 8, 220, nullptr);
     grid_->bindMemo(memo_, "poznamka");
 
     const QString captions[kButtonCount] = {QStringLiteral("&Vložit jako horoskop"),
@@ -186,7 +175,7 @@ TForm4::TForm4(ChartSession& session, const QString& folder, QWidget* parent)
     for (int i = 0; i < kButtonCount; ++i) {
         auto* b = new QPushButton(captions[i], this);
         b->setObjectName(QStringLiteral("Button%1").arg(i + 1));
-        b->setGeometry(1096, 8 + i * 29, 235, 26);
+        b->setGeometry(992, 8 + i * 29, 235, 26);
         b->setAutoDefault(false);  // Enter belongs to the edits and the grid
         buttons_[size_t(i)] = b;
     }
@@ -408,7 +397,8 @@ void TForm4::exportRow() {
         if (!prompter->ask_yes_no(unencodable_question({u}).toStdString())) return;
     }
     ExportResult result;
-    if (!guarded([&] { result = export_name_row(record, folder_.toStdString()); })) return;
+    if (!guarded([&] { result = export_name_row(*session_.db, record, folder_.toStdString()); }))
+        return;
     prompter->message(result.message, result.ok ? MessageKind::Information : MessageKind::Error);
     if (!names_.readOnly()) button(Button::Import)->setEnabled(true);
 }
@@ -425,8 +415,6 @@ void TForm4::importData() {
         prompter->message(result.message,
                           result.ok ? MessageKind::Information : MessageKind::Error);
     if (result.ok) button(Button::Import)->setEnabled(false);
-    // A stopped import leaves its files for a second try: the exit export must not replace them.
-    session_.window.keepNamesExportFiles = !result.ok;
 }
 
 void TForm4::toggleLock() {

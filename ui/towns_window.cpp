@@ -24,7 +24,8 @@ TForm5::TForm5(ChartSession& session, QWidget* parent)
     setFont(font);
     QFont bold = font;
     bold.setBold(true);
-    setFixedSize(829, 566);
+    // Wide enough for every district and region name in its column.
+    setFixedSize(990, 566);
 
     auto label = [&](const QString& text, int x, int y, int w, QWidget* buddy) {
         auto* l = new QLabel(text, this);
@@ -42,7 +43,7 @@ TForm5::TForm5(ChartSession& session, QWidget* parent)
 
     const KeyFilter filters[6] = {KeyFilter::Text,   KeyFilter::Text,      KeyFilter::Text,
                                   KeyFilter::Digits, KeyFilter::Longitude, KeyFilter::Latitude};
-    const int widths[6] = {165, 118, 152, 48, 52, 52};
+    const int widths[6] = {210, 170, 160, 56, 56, 56};
     std::vector<GridColumn> columns;
     for (size_t i = 0; i < kTownFields.size(); ++i)
         columns.push_back(
@@ -51,7 +52,7 @@ TForm5::TForm5(ChartSession& session, QWidget* parent)
         towns_, std::move(columns), [this]() -> Prompter& { return *prompter; }, this);
     CursorView* view = grid_->view();
     view->setObjectName(QStringLiteral("DBGrid1"));
-    view->setGeometry(216, 8, 605, 516);
+    view->setGeometry(216, 8, 766, 516);
     view->setFont(bold);
     view->horizontalHeader()->setFont(bold);
     view->horizontalHeader()->setStretchLastSection(true);

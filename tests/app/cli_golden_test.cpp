@@ -24,7 +24,8 @@ struct GoldenCase {
     bool files = false;             // pin aspekty.txt and uhly_prvku.txt too
     bool namesFiles = false;        // start with the export files of three persons
     std::vector<std::vector<std::string>> before = {};  // calls run first, output not pinned
-    bool exportFiles = false;  // pin jmena_export.txt and jmena_export1.txt (Windows-1250)
+    bool exportFiles = false;          // pin jmena_export.txt and jmena_export1.txt (Windows-1250)
+    const char* namesLines = nullptr;  // with namesFiles: these fields lines instead
 };
 
 void PrintTo(const GoldenCase& c, std::ostream* os) {
@@ -135,6 +136,19 @@ const GoldenCase kCases[] = {
      true,
      {kImport}},
     {"names_list_empty_json", {"names", "list", "--json"}},
+    // An empty table never empties files that hold persons.
+    {"names_export_empty_table_keeps_files", {"names", "export"}, false, true, {}, true},
+    {"names_import_stops_at_bad_line",
+     kImport,
+     false,
+     true,
+     {},
+     true,
+     "Jan|Nov\xE1k|24.4.1966|9:03|14E25|50N05|Praha|jan@example.cz|False|\r\n"
+     "Eva|\x8A\x9D"
+     "astn\xE1|15.7.1985|14:30|16E36|49N12|Brno|\x01|True|\r\n"
+     "Petr|\xC8"
+     "ern\xFD|2.1.1990|23:40|14E25|50N05|Plze\xF2||False|\r\n"},
     {"chart_person", {"chart", "--person", "šťastná EVA", "--json"}, false, true, {kImport}},
     {"error_unknown_person", {"chart", "--person", "Nikdo Neznámý"}},
     {"towns_find", {"towns", "find", "pra"}},
@@ -166,7 +180,8 @@ std::string command_line(const std::vector<std::string>& args, const fs::path& d
 // Runs the command line in `dir` and returns everything it produced as one text.
 std::string run_case(const GoldenCase& c, const fs::path& dir) {
     if (c.namesFiles) {
-        std::ofstream(dir / "jmena_export.txt", std::ios::binary) << kNamesLines;
+        std::ofstream(dir / "jmena_export.txt", std::ios::binary)
+            << (c.namesLines ? c.namesLines : kNamesLines);
         std::ofstream(dir / "jmena_export1.txt", std::ios::binary) << kNamesNotes;
     }
     for (const auto& call : c.before)

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -170,6 +171,44 @@ TEST_F(TextFile, ReadsTolerantly) {
         put_bytes(path("f.txt"), bytes);
         EXPECT_EQ(read_text_file(path("f.txt")), text) << bytes;
     }
+}
+
+// The checked read decides the encoding per file and names the line that does not fit it,
+// instead of reading a UTF-8 file with one stray byte as Windows-1250 ("NovĂˇk").
+TEST_F(TextFile, CheckedReadNamesTheLineInAnotherEncoding) {
+    using S = CheckedTextFile::Status;
+    const struct {
+        std::string_view bytes;
+        S status;
+        size_t line;
+        std::string_view text;
+    } cases[] = {
+        {"Novák\r\nČech\r\n", S::Read, 0, "Novák\nČech\n"},
+        {"Nov\xE1k\r\n\xC8"
+         "ech\r\n",
+         S::Read, 0, "Novák\nČech\n"},
+        {"Jan\r\nNovák\r\nNov\xE1k\r\nČech\r\n", S::MixedEncoding, 3, ""},  // UTF-8, one byte
+        {"Novák\r\nx\xC3y\r\n", S::MixedEncoding, 2, ""},                   // a cut sequence
+        {"Nov\xE1k\r\n\xC8"
+         "ech\r\nMal\xE1\r\nNovák\r\n",
+         S::MixedEncoding, 4, ""},                                  // Windows-1250, one UTF-8 line
+        {"a\r\nx\x81y\r\n", S::MixedEncoding, 2, ""},               // a byte neither encoding has
+        {"P\xD8\x8A\r\nNov\xE1k\r\n", S::Read, 0, "PŘŠ\nNovák\n"},  // "ŘŠ" forms U+060A
+        {"", S::Read, 0, ""},
+    };
+    for (const auto& c : cases) {
+        put_bytes(path("f.txt"), c.bytes);
+        const CheckedTextFile read = read_text_file_checked(path("f.txt"));
+        EXPECT_EQ(read.status, c.status) << c.bytes;
+        EXPECT_EQ(read.line, c.line) << c.bytes;
+        EXPECT_EQ(read.text, c.text) << c.bytes;
+    }
+    EXPECT_EQ(read_text_file_checked(path("neni.txt")).status, S::Missing);
+    const CheckedTextFile folder = read_text_file_checked(dir_.string());
+    EXPECT_EQ(folder.status, S::Unreadable);
+    EXPECT_EQ(folder.error, EISDIR);
+    EXPECT_EQ(read_file_bytes(path("neni.txt")), std::string());
+    EXPECT_EQ(read_file_bytes(dir_.string()), std::nullopt);
 }
 
 }  // namespace

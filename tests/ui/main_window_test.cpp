@@ -561,6 +561,28 @@ class MainWindowTest : public QObject, QuietMainWindowFixture {
         QCOMPARE(window->label("Label46")->text(), asc);
     }
 
+    // Export files holding a person the table lacks (an import not finished) are kept at the
+    // close, and the user is told how to finish the import.
+    void namesFilesWithMissingPersonsAreKeptAtClose() {
+        {
+            Cursor names(window->session().db, "jmena");
+            names.insert();
+            names.setText("jmeno", "Jan");
+            names.post();
+        }
+        const QByteArray lines = "Eva|Mal\xE1|1.1.1970|10:00|14E25|50N05|Brno||False|\r\n";
+        QFile file(folder->filePath("jmena_export.txt"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(lines);
+        file.close();
+        window->close();
+        QCOMPARE(prompter->messages.size(), size_t(1));
+        QVERIFY(QString::fromStdString(prompter->messages[0])
+                    .contains(QStringLiteral("poprvé na řádku 1")));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), lines);
+    }
+
     // Closing still closes; the names are not exported and the store says why.
     void lockedFileAtClose() {
         dont_wait_when_busy(*window->session().db);

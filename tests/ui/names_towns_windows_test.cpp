@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -531,6 +532,36 @@ class NamesTownsWindowsTest : public QObject {
         QCOMPARE(w->memo()->toPlainText(), QStringLiteral("Poznámka"));
     }
 
+    // An import that stops at a bad line says how to finish it, and the window's export then
+    // keeps the files that still hold the persons not imported.
+    void names_stopped_import_keeps_files() {
+        Fixture f;
+        const QByteArray lines =
+            "Jan|Nov\xE1k|24.4.1966|9:03|14E25|50N05|Praha||True|\r\n"
+            "Eva|Mal\xE1|1.1.1970|10:00|14E25|91N00|Brno||False|\r\n";
+        QFile file(f.dir.filePath(q(kNamesExportFile)));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(lines);
+        file.close();
+        auto w = f.names();
+        w->toggleLock();
+        w->importData();
+        QCOMPARE(f.prompter.messages.size(), size_t(1));
+        const QString stopped = q(f.prompter.messages[0]);
+        QVERIFY2(stopped.startsWith(QStringLiteral(
+                     "Řádek 2 souboru \"jmena_export.txt\": šířka „91N00“ není platná")),
+                 qPrintable(stopped));
+        QVERIFY(stopped.contains(QStringLiteral("import spustíte znovu")));
+        QCOMPARE(f.count(kNamesTable), 1);
+        QVERIFY(w->button(TForm4::Button::Import)->isEnabled());
+
+        w->exportAll();
+        QCOMPARE(f.prompter.messages.size(), size_t(2));
+        QVERIFY(q(f.prompter.messages[1]).contains(QStringLiteral("poprvé na řádku 2")));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), lines);
+    }
+
     // Lower-case letters find a town; "PSČ" orders by postal code and searches postal codes.
     void towns_search() {
         Fixture f;
@@ -609,6 +640,43 @@ class NamesTownsWindowsTest : public QObject {
             QTest::keyClick(w->searchEdit(), Qt::Key_Escape);
             QCOMPARE(w->result(), int(QDialog::Rejected));
             QVERIFY(!f.session->window.useAsNatal);
+        }
+    }
+
+    // Every caption fits its control and every column title its column; in the towns window
+    // every district and region name of obce fits its column too.
+    void texts_fit() {
+        Fixture f;
+        auto names = f.names();
+        auto towns = f.towns();
+        for (QWidget* window :
+             {static_cast<QWidget*>(names.get()), static_cast<QWidget*>(towns.get())}) {
+            for (QWidget* w : window->findChildren<QWidget*>()) {
+                if (!qobject_cast<QLabel*>(w) && !qobject_cast<QAbstractButton*>(w)) continue;
+                if (qobject_cast<QToolButton*>(w)) continue;  // the navigator's symbols
+                QVERIFY2(w->sizeHint().width() <= w->width(),
+                         qPrintable(w->property("text").toString()));
+            }
+        }
+        for (CursorGrid* grid : {&names->grid(), &towns->grid()}) {
+            QHeaderView* header = grid->view()->horizontalHeader();
+            const int margins =
+                2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+            for (int c = 0; c < header->count(); ++c) {
+                const QString title =
+                    grid->model()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+                QVERIFY2(header->fontMetrics().horizontalAdvance(title) + margins <=
+                             header->sectionSize(c),
+                         qPrintable(title));
+            }
+        }
+        const QFontMetrics metrics(towns->grid().view()->font());
+        for (int column : {1, 2}) {
+            int widest = 0;
+            for (const auto& [row, text] :
+                 read_field_column(*f.db, kTownsTable, kTownFields[column]))
+                widest = std::max(widest, metrics.horizontalAdvance(q(text)));
+            QVERIFY2(widest + 8 <= towns->grid().view()->columnWidth(column), kTownFields[column]);
         }
     }
 

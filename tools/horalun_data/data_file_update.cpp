@@ -20,9 +20,6 @@ namespace {
 // The user's tables: created once, never rebuilt.
 constexpr const char* kUserTables[] = {"nastaveni_aspektu", "jmena", "direkce"};
 
-// Fingerprints of the delivered tables as last built.
-constexpr const char* kMetaTable = "horalun_meta";
-
 const TableLayout& layout_of(const char* table) {
     const TableLayout* layout = find_table_layout(table);
     if (!layout) throw GeneratorError(std::string("no layout for table ") + table);
@@ -141,8 +138,7 @@ void update_delivered_table(SqliteFile& file, const DeliveredTable& table, std::
 
 void update_data_file(const std::string& path, std::ostream& report) {
     SqliteFile file(path);
-    file.exec(std::string("CREATE TABLE IF NOT EXISTS ") + kMetaTable +
-              " (tabulka TEXT PRIMARY KEY, otisk TEXT)");
+    file.exec(kCreateMetaTableSql);
     for (const char* table : kUserTables) update_user_table(file, table, report);
     for (const auto& table : delivered_tables()) update_delivered_table(file, table, report);
 }
