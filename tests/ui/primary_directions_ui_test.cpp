@@ -53,7 +53,7 @@ class PrimaryDirectionsUiTest : public QObject, QuietMainWindowFixture {
 
     void dialogAutomaticControls() {
         DirectionRequest request;
-        TForm13 dialog(request);
+        TForm13 dialog(request, *prompter);
         QCOMPARE(request.outcome, 2);
         QCOMPARE(dialog.shiftEdit()->text(), QStringLiteral("10"));
         QVERIFY(!dialog.autoBox(0)->isVisibleTo(&dialog));
@@ -74,7 +74,7 @@ class PrimaryDirectionsUiTest : public QObject, QuietMainWindowFixture {
         QCOMPARE(request.startShift, 25);
         QVERIFY(request.autoIcBackward && !request.autoAscForward);
 
-        TForm13 empty(request);
+        TForm13 empty(request, *prompter);
         QCOMPARE(empty.shiftEdit()->text(), QStringLiteral("25"));
         empty.shiftEdit()->clear();
         empty.confirmButton()->click();
@@ -153,7 +153,7 @@ class PrimaryDirectionsUiTest : public QObject, QuietMainWindowFixture {
     }
 
     void exportFailureIsReported() {
-        TPrimdirvystup results(session(), folder->filePath("missing/folder"));
+        TPrimdirvystup results(session(), folder->filePath("missing/folder"), "24.4.1966");
         QCOMPARE(results.grid()->rowCount(), 0);
         results.exportButton()->click();
         QCOMPARE(prompter->messages.back(), std::string(kDirectionExportFailedMessage));
