@@ -282,6 +282,7 @@ void PrimaryDirections::record_row() {
 
 bool PrimaryDirections::move(bool ahead, bool& exact) {
     exact = false;
+    run.limitReached = false;
     if (run.failed) return false;
     run.stepCounter += ahead ? 1 : -1;
     run.exactVisible = false;
@@ -300,13 +301,12 @@ bool PrimaryDirections::move(bool ahead, bool& exact) {
 }
 
 void PrimaryDirections::plus() {
-    run.limitReached = false;
     bool exact = false;
     if (!move(true, exact)) return;
     if (trackedArc_ > kMaxDirectionYears) {
         // Beyond the longest arc the year cannot be read: the position goes back and stays.
-        run.limitReached = true;
         move(false, exact);
+        run.limitReached = true;
         return;
     }
     if (exact && run.lastRecordedStep < run.stepCounter) record_row();

@@ -3,7 +3,9 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QStyle>
 #include <QTableWidget>
+#include <algorithm>
 
 #include "core/chart_calculation.h"
 #include "predict/primary_directions.h"
@@ -76,8 +78,19 @@ TPrimdirvystup::TPrimdirvystup(ChartSession& session, const QString& folder,
             }
         }
     });
-    // The short columns as wide as their titles and texts; the aspects take the rest.
+    // The short columns as wide as their titles and texts (the houses wrap beyond 160 pixels);
+    // the aspects take the rest, one line each.
     for (int col = 0; col < 4; ++col) grid_->resizeColumnToContents(col);
+    grid_->setColumnWidth(3, std::min(grid_->columnWidth(3), 160));
+    // The rows take their heights from the wrapped texts, so the aspects column gets its final
+    // width now rather than when the stretch applies at the first show.
+    grid_->ensurePolished();
+    int rest = grid_->width() - 2 * grid_->frameWidth() -
+               grid_->verticalHeader()->sizeHint().width() -
+               grid_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, grid_);
+    for (int col = 0; col < 4; ++col) rest -= grid_->columnWidth(col);
+    grid_->setColumnWidth(4, rest);
+    grid_->resizeRowsToContents();
     setFixedSize(960, 612);
 }
 
