@@ -89,7 +89,7 @@ std::string direction_method_code(DirectionMethod method, bool forward);
 // `format`, no thousands separator ("1975,9").
 std::string direction_year_text(double yearValue, const TextFormat& format);
 // The day a year value stands for, counted from the birth date: the birthday of the whole years
-// of the arc, then the tenths as parts of a year ("24.4.1966" and 1975.9 give "19.3.1976").
+// of the arc, then the tenths as parts of a year ("24.4.1966" and 1975.9 give "18.3.1976").
 // Empty when the birth date does not read or the value lies before the birth year.
 std::string direction_due_date(std::string_view birthDate, double yearValue,
                                const TextFormat& format);
