@@ -74,8 +74,8 @@ int run_primary(std::vector<std::string> args) {
     request.forward = !backward;
     request.writeAspects = !noAspects;
     const auto shift = years ? number(*years) : std::nullopt;
-    if (!shift || *shift < 1 || *shift > 359)
-        return refuse("Počáteční posun je počet let od 1 do 359.");
+    if (!shift || *shift < 1 || *shift > kMaxDirectionYears)
+        return refuse(std::string(kDirectionShiftLimitMessage));
     request.startShift = *shift;
     if (cusps) {
         request.useAscDesc = request.useMcIc = request.useOtherHouses = false;
@@ -125,29 +125,36 @@ int run_primary(std::vector<std::string> args) {
     const std::string date = session.inputs.text(InputField::NatalDate);
     const std::string time = session.inputs.text(InputField::NatalTime);
 
+    const std::vector<DirectionRow> rows = direction_rows(command.db, run.natalDate);
+    const std::string due = direction_due_date(run.natalDate, run.yearValue, session.format);
     if (common.json) {
         nlohmann::ordered_json out;
         out["rows"] = nlohmann::ordered_json::array();
-        Cursor c(command.db, kDirectionTable, true);
-        c.selectIndex("roky");
-        for (c.first(); !c.isEmpty() && !c.eof(); c.next()) {
+        for (const DirectionRow& r : rows) {
             nlohmann::ordered_json row;
-            row["method"] = c.asText("metoda");
-            row["year"] = c.asFloat("roky");
-            row["houses"] = c.asText("domy");
+            row["method"] = r.method;
+            row["year"] = r.year;
+            row["date"] = r.dueDate;
+            row["houses"] = r.houses;
             std::vector<std::string> aspects;
-            std::string text = c.asText("aspekty");
+            std::string text = r.aspects;
             for (size_t at; (at = text.find(" | ")) != std::string::npos; text.erase(0, at + 3))
                 aspects.push_back(text.substr(0, at));
             row["aspects"] = aspects;
             out["rows"].push_back(row);
         }
-        out["position"] = {{"date", date}, {"time", time}, {"year", run.yearValue}};
+        out["position"] = {
+            {"date", date}, {"time", time}, {"year", run.yearValue}, {"yearDate", due}};
         std::cout << out.dump(2) << '\n';
         return 0;
     }
-    for (const std::string& line : direction_export_lines(command.db)) std::cout << line << '\n';
-    std::cout << "Datum: " << date << "\nČas: " << time << "\nRok: " << run.yearValue << '\n';
+    // The export's lines with the day each year stands for beside the year.
+    for (const DirectionRow& r : rows)
+        std::cout << r.method << " | " << r.yearText << " | " << r.dueDate << " | " << r.houses
+                  << " | " << r.aspects << '\n';
+    std::cout << "Datum: " << date << "\nČas: " << time
+              << "\nRok: " << direction_year_text(run.yearValue, session.format) << " (" << due
+              << ")\n";
     return 0;
 }
 

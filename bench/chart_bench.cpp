@@ -3,15 +3,11 @@
 // session and the whole command-line process.
 #include <benchmark/benchmark.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <filesystem>
 #include <memory>
 #include <string>
 
+#include "bench/bench_process.h"
 #include "core/chart_calculation.h"
 
 namespace horalun {
@@ -95,36 +91,12 @@ BENCHMARK(BM_ColdSessionNatalChart)->Unit(benchmark::kMicrosecond);
 
 // The whole horalun-cli chart process, start to exit, as a user at the command line pays it.
 void BM_CliChartProcess(benchmark::State& state) {
-    if (!std::filesystem::exists(HORALUN_DATA_FILE)) {
-        state.SkipWithError("data.tdb has not been generated");
-        return;
-    }
-    const auto dir = std::filesystem::temp_directory_path() / "horalun_bench_cli";
-    std::filesystem::create_directories(dir);
-    const std::string data = (dir / "data.tdb").string();
-    std::filesystem::copy_file(HORALUN_DATA_FILE, data,
-                               std::filesystem::copy_options::overwrite_existing);
-    const char* argv[] = {HORALUN_CLI, "chart",      "--date", "24.4.1966", "--time",
-                          "9:03",      "--lon",      "14E25",  "--lat",     "50N05",
-                          "--data",    data.c_str(), nullptr};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    for (auto _ : state) {
-        pid_t pid = 0;
-        if (posix_spawn(&pid, HORALUN_CLI, &actions, nullptr, const_cast<char**>(argv), environ) !=
-            0) {
-            state.SkipWithError("cannot start horalun-cli");
+    const std::filesystem::path data = bench::disk_data_copy(state, "cli_chart");
+    if (data.empty()) return;
+    for (auto _ : state)
+        if (!bench::run_cli(state, {"chart", "--date", "24.4.1966", "--time", "9:03", "--lon",
+                                    "14E25", "--lat", "50N05", "--data", data.string()}))
             break;
-        }
-        int status = 0;
-        waitpid(pid, &status, 0);
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-            state.SkipWithError("horalun-cli failed");
-            break;
-        }
-    }
-    posix_spawn_file_actions_destroy(&actions);
 }
 BENCHMARK(BM_CliChartProcess)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -31,6 +31,12 @@ void ChartSession::set_format(const TextFormat& f) {
     db->set_format(f);
 }
 
+void ChartSession::write_held_text_files() {
+    for (const TextFileWriter& f : heldTextFiles)
+        if (!f.flush()) unwrittenFiles.push_back(f.path());
+    heldTextFiles.clear();
+}
+
 void ChartSession::read_settings() {
     const OrbSettings s = read_orb_settings(settings);
     state.dstMode = s.dstMode.empty() ? '3' : s.dstMode[0];
@@ -322,8 +328,14 @@ CalculationResult Calculation::run() {
             }
             aspects();
             s_.unwrittenFiles.clear();
-            for (const TextFileWriter* f : {&meaningsFile_, &aspectsFile_})
-                if (!f->flush()) s_.unwrittenFiles.push_back(f->path());
+            s_.heldTextFiles.clear();
+            if (s_.holdTextFiles) {
+                s_.heldTextFiles.push_back(std::move(meaningsFile_));
+                s_.heldTextFiles.push_back(std::move(aspectsFile_));
+            } else {
+                for (const TextFileWriter* f : {&meaningsFile_, &aspectsFile_})
+                    if (!f->flush()) s_.unwrittenFiles.push_back(f->path());
+            }
             s_.aspectLines = std::move(lines_);
             s_.degreeMeanings = std::move(meanings_);
             s_.natalMoment = natalClock_.moment;

@@ -18,6 +18,7 @@
 #include "core/main_window_state.h"
 #include "core/prompter.h"
 #include "data/table_store.h"
+#include "data/text_file.h"
 #include "data/text_format.h"
 
 namespace horalun {
@@ -60,6 +61,16 @@ class ChartSession {
     // Text files the last calculation could not write (the windows ignore them, as every text
     // file is written without error reports; the command line fails on them).
     std::vector<std::string> unwrittenFiles;
+
+    // While set, a calculation keeps the texts of uhly_prvku.txt and aspekty.txt here instead of
+    // writing them, so that a run over many positions (the primary directions' minute steps)
+    // writes them once, for the position it ends on: on the disk each rewrite costs a
+    // millisecond or more. write_held_text_files() writes what is held.
+    bool holdTextFiles = false;
+    std::vector<TextFileWriter> heldTextFiles;
+    // Writes the held texts and lets them go; the files that could not be written are added to
+    // unwrittenFiles.
+    void write_held_text_files();
 
     // Repaints the chart wheel at the end of a calculation (unless silentCalculation).
     std::function<void()> redrawWheel;

@@ -1,7 +1,5 @@
 #include "core/date_stepping.h"
 
-#include <chrono>
-
 #include "core/notation.h"
 #include "data/text_format.h"
 
@@ -11,16 +9,7 @@ int step_date(int serial, int unit, bool backward) {
     const int sign = backward ? -1 : 1;
     if (unit == 1) return serial + sign;
     if (unit != 2 && unit != 3) return serial;
-    int y, m, d;
-    ymd_from_serial(serial, y, m, d);
-    int months = (unit == 2 ? 1 : 12) * sign;
-    int total = y * 12 + (m - 1) + months;
-    y = total / 12;
-    m = total % 12 + 1;
-    using namespace std::chrono;
-    const unsigned last = unsigned((year{y} / month(unsigned(m)) / std::chrono::last).day());
-    if (unsigned(d) > last) d = int(last);
-    return serial_from_ymd(y, m, d);
+    return add_months(serial, (unit == 2 ? 1 : 12) * sign);
 }
 
 void press_step_arrow(MainWindowState& w, ChartState& st, bool transit, bool backward) {

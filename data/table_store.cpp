@@ -221,16 +221,23 @@ void exec(sqlite3* db, const char* sql, const std::string& table) {
     if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK) throw_sql(db, table);
 }
 
-// Runs a write in one transaction; rolls back and rethrows on failure.
+// Runs a write in one transaction, or in a savepoint of the transaction already open (a
+// WriteBatch); undoes just this write and rethrows on failure.
 template <class F>
 void in_transaction(Database& db, const std::string& table, F&& write) {
     sqlite3* h = db.handle();
-    exec(h, "BEGIN IMMEDIATE", table);
+    const bool nested = sqlite3_get_autocommit(h) == 0;
+    exec(h, nested ? "SAVEPOINT horalun_write" : "BEGIN IMMEDIATE", table);
     try {
         write();
-        exec(h, "COMMIT", table);
+        exec(h, nested ? "RELEASE horalun_write" : "COMMIT", table);
     } catch (...) {
-        sqlite3_exec(h, "ROLLBACK", nullptr, nullptr, nullptr);
+        if (nested) {
+            sqlite3_exec(h, "ROLLBACK TO horalun_write", nullptr, nullptr, nullptr);
+            sqlite3_exec(h, "RELEASE horalun_write", nullptr, nullptr, nullptr);
+        } else {
+            sqlite3_exec(h, "ROLLBACK", nullptr, nullptr, nullptr);
+        }
         db.bump_generation();
         throw;
     }
@@ -279,6 +286,35 @@ ReadSnapshot::ReadSnapshot(Database& db) : db_(db), own_(sqlite3_get_autocommit(
 ReadSnapshot::~ReadSnapshot() {
     if (own_ && sqlite3_exec(db_.handle(), "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
         sqlite3_exec(db_.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+WriteBatch::WriteBatch(Database& db) : db_(db) {
+    begin();
+}
+
+void WriteBatch::begin() {
+    own_ = db_.writable() && sqlite3_get_autocommit(db_.handle()) != 0 &&
+           sqlite3_exec(db_.handle(), "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+WriteBatch::~WriteBatch() {
+    if (own_ && sqlite3_exec(db_.handle(), "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+        sqlite3_exec(db_.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+    db_.bump_generation();
+}
+
+void WriteBatch::commit() {
+    if (!own_) return;
+    sqlite3* h = db_.handle();
+    if (sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        const std::string reason = sqlite_reason(h);
+        if (sqlite3_get_autocommit(h) == 0) sqlite3_exec(h, "ROLLBACK", nullptr, nullptr, nullptr);
+        own_ = false;
+        db_.bump_generation();
+        throw TableError("Databázový soubor " + in_quotes(db_.path()) + " nelze zapsat: " + reason +
+                         ".");
+    }
+    begin();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -123,6 +123,28 @@ class ReadSnapshot {
     bool own_;
 };
 
+// Groups the writes of a long run into few transactions: while it is held the file stays in one
+// transaction, each post, delete or emptying is a savepoint of its own inside it (a failed write
+// undoes only itself), and commit() makes the writes so far durable. A kill loses at most the
+// writes since the last commit, never part of one. The destructor commits what is there. Inside
+// a transaction held elsewhere, or on a file that cannot take one, it does nothing of its own.
+class WriteBatch {
+  public:
+    explicit WriteBatch(Database& db);
+    ~WriteBatch();
+    WriteBatch(const WriteBatch&) = delete;
+    WriteBatch& operator=(const WriteBatch&) = delete;
+
+    // Commits and opens the next transaction. Throws TableError when the commit fails (the
+    // uncommitted writes are then undone).
+    void commit();
+
+  private:
+    void begin();
+    Database& db_;
+    bool own_ = false;
+};
+
 class Cursor {
   public:
     enum class State { Inactive, Browse, Edit, Insert };

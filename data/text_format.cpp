@@ -54,6 +54,17 @@ void ymd_from_serial(int serial, int& year, int& month, int& day) {
     day = int(unsigned(ymd.day()));
 }
 
+int add_months(int serial, int months) {
+    int y, m, d;
+    ymd_from_serial(serial, y, m, d);
+    const int index = y * 12 + (m - 1) + months;
+    using namespace std::chrono;
+    const year_month target = year{index / 12} / month(unsigned(index % 12 + 1));
+    const unsigned last = unsigned((target / std::chrono::last).day());
+    const year_month_day moved = target / day(std::min(unsigned(d), last));
+    return int((sys_days{moved} - kEpoch).count());
+}
+
 std::optional<int> parse_date_text(std::string_view text, const TextFormat& format) {
     size_t pos = 0;
     int day = 0, month = 0, year = 0, digits = 0;

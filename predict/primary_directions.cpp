@@ -1,10 +1,12 @@
 #include "predict/primary_directions.h"
 
+#include <chrono>
 #include <cmath>
 #include <limits>
 
 #include "core/date_stepping.h"
 #include "data/text_file.h"
+#include "data/text_format.h"
 
 namespace horalun {
 
@@ -43,11 +45,38 @@ class AutomaticSummerTime {
     char saved_;
 };
 
+long long now_ms() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+int year_of_serial(int serial) {
+    int y, m, d;
+    ymd_from_serial(serial, y, m, d);
+    return y;
+}
+
 }  // namespace
 
 std::string direction_method_code(DirectionMethod method, bool forward) {
     return std::string(method == DirectionMethod::Ascendant ? "Asc." : "MC.") +
            (forward ? "K" : "D");
+}
+
+std::string direction_year_text(double yearValue, const TextFormat& format) {
+    return format_float_text(std::round(yearValue * 10) / 10, format);
+}
+
+std::string direction_due_date(std::string_view birthDate, double yearValue,
+                               const TextFormat& format) {
+    const std::optional<int> birth = parse_date_text(birthDate, format);
+    if (!birth) return {};
+    int y, m, d;
+    ymd_from_serial(*birth, y, m, d);
+    const long tenths = std::lround((yearValue - y) * 10);
+    if (tenths < 0) return {};
+    const int birthday = add_months(*birth, int(tenths / 10) * 12);
+    return format_date_text(birthday + int(std::lround((tenths % 10) * 36.52425)), format);
 }
 
 int exact_house(const AspectLine& line) {
@@ -64,6 +93,11 @@ PrimaryDirections::PrimaryDirections(ChartSession& session)
 
 double PrimaryDirections::angle(DirectionMethod method) const {
     return session_.state.cusp[method == DirectionMethod::Ascendant ? 1 : 10];
+}
+
+int PrimaryDirections::birth_year() const {
+    const std::optional<int> birth = parse_date_text(run.natalDate, session_.format);
+    return birth ? year_of_serial(*birth) : chart_year();
 }
 
 int PrimaryDirections::chart_year() const {
@@ -212,10 +246,11 @@ void PrimaryDirections::show_direction(DirectionMethod method, bool forward) {
     run.method = method;
     run.forward = forward;
     shift_angle(request.startShift, method, forward);
+    track_arc(request.startShift);
     session_.inputs.setBox(Box::Houses, true);
     compute();
     run.barVisible = true;
-    run.yearValue = chart_year() + request.startShift;
+    run.yearValue = birth_year() + request.startShift;
     run.housesText.clear();
     run.aspectLines.clear();
     if (exact_test()) {
@@ -223,6 +258,13 @@ void PrimaryDirections::show_direction(DirectionMethod method, bool forward) {
         build_houses();
     }
     if (request.anyAutomatic()) automatic_stepping();
+}
+
+void PrimaryDirections::track_arc(double reference) {
+    const double now = angle(run.method);
+    const double ahead = reduce360(run.forward ? now - run.natalAngle : run.natalAngle - now);
+    trackedArc_ =
+        std::fabs(ahead - reference) <= std::fabs(ahead - 360 - reference) ? ahead : ahead - 360;
 }
 
 void PrimaryDirections::record_row() {
@@ -238,36 +280,49 @@ void PrimaryDirections::record_row() {
     run.lastRecordedStep = run.stepCounter;
 }
 
-void PrimaryDirections::plus() {
-    if (run.failed) return;
-    ++run.stepCounter;
+bool PrimaryDirections::move(bool ahead, bool& exact) {
+    exact = false;
+    run.limitReached = false;
+    if (run.failed) return false;
+    run.stepCounter += ahead ? 1 : -1;
     run.exactVisible = false;
-    if (!step(run.forward) || !compute()) return;
+    if (!step(ahead == run.forward) || !compute()) return false;
     run.housesText.clear();
-    const bool exact = exact_test();
+    exact = exact_test();
     if (exact) {
         run.exactVisible = true;
         build_houses();
     }
-    run.arc = std::fabs(run.natalAngle - angle(run.method));
-    if (run.arc > 200) run.arc = 360 - run.arc;
-    run.yearValue = chart_year() + std::round(run.arc * 10) / 10;
+    track_arc(trackedArc_);
+    // A position behind the shift's start reads as its distance from it.
+    run.arc = std::fabs(trackedArc_);
+    run.yearValue = birth_year() + std::round(run.arc * 10) / 10;
+    return true;
+}
+
+void PrimaryDirections::plus() {
+    bool exact = false;
+    if (!move(true, exact)) return;
+    if (trackedArc_ > kMaxDirectionYears) {
+        // Beyond the longest arc the year cannot be read: the position goes back and stays.
+        move(false, exact);
+        run.limitReached = true;
+        return;
+    }
     if (exact && run.lastRecordedStep < run.stepCounter) record_row();
 }
 
 void PrimaryDirections::minus() {
-    if (run.failed) return;
-    --run.stepCounter;
-    run.exactVisible = false;
-    if (!step(!run.forward) || !compute()) return;
-    run.housesText.clear();
-    if (exact_test()) {
-        run.exactVisible = true;
-        build_houses();
+    bool exact = false;
+    move(false, exact);
+}
+
+void PrimaryDirections::commit_if_due(bool force) {
+    if (!batch_) return;
+    if (force || now_ms() - batchStartMs_ >= kCommitIntervalMs) {
+        batch_->commit();
+        batchStartMs_ = now_ms();
     }
-    run.arc = std::fabs(run.natalAngle - angle(run.method));
-    if (run.arc > 200) run.arc = 360 - run.arc;
-    run.yearValue = chart_year() + std::round(run.arc * 10) / 10;
 }
 
 void PrimaryDirections::automatic_stepping() {
@@ -276,16 +331,37 @@ void PrimaryDirections::automatic_stepping() {
     for (int i = 0; i < kAutoSteps; ++i) {
         if (!report_progress(progress, i, kAutoSteps)) run.stopRequested = true;
         if (run.stopRequested) break;
+        const std::int16_t recorded = run.lastRecordedStep;
         plus();
-        if (run.yearValue >= run.autoStartYear + request.autoYears || run.stopRequested) break;
+        if (run.lastRecordedStep != recorded) commit_if_due(false);
+        if (run.yearValue >= run.autoStartYear + request.autoYears || run.stopRequested ||
+            run.limitReached)
+            break;
     }
+    commit_if_due(true);
     run.stopVisible = false;
 }
 
 bool PrimaryDirections::start(const DirectionRequest& req) {
     if (req.outcome == 2 || req.startShift == 0) return false;
+    if (req.startShift < 0 || req.startShift > kMaxDirectionYears) return false;
     if (run.active) cancel();
     request = req;
+    // The run writes its rows in few transactions: a commit per row would wait for the disk at
+    // every recorded position. Whatever way start() is left, the rows so far are committed.
+    batch_ = std::make_unique<WriteBatch>(*session_.db);
+    batchStartMs_ = now_ms();
+    // The text files of the positions passed are written once, for the position the run ends on.
+    session_.holdTextFiles = true;
+    struct EndRun {
+        std::unique_ptr<WriteBatch>& batch;
+        ChartSession& session;
+        ~EndRun() {
+            batch.reset();
+            session.holdTextFiles = false;
+            session.write_held_text_files();
+        }
+    } endRun{batch_, session_};
     MainInputs& in = session_.inputs;
     DirectionRun fresh;
     fresh.savedDate = in.text(InputField::NatalDate).substr(0, 15);
@@ -310,37 +386,47 @@ bool PrimaryDirections::start(const DirectionRequest& req) {
         request.outcome == 0 ? DirectionMethod::Ascendant : DirectionMethod::Midheaven;
     run.method = method;
     run.forward = request.forward;
-    if (method == DirectionMethod::Ascendant) base_shift();
+    // The ascendant's runs start from the equator base shift whatever method the dialog shows,
+    // so that an automatic ascendant run gives the same rows under either method.
+    const bool ascendantRuns = request.autoAscForward || request.autoAscBackward;
+    if (method == DirectionMethod::Ascendant || ascendantRuns) base_shift();
+    std::string baseDate = in.text(InputField::NatalDate);
     run.baseTime = in.text(InputField::NatalTime);
+    if (method == DirectionMethod::Midheaven) {
+        in.setText(InputField::NatalDate, run.natalDate);
+        in.setText(InputField::NatalTime, run.natalTime);
+    }
     if (!compute()) {
         cancel_and_restore();
         return false;
     }
     run.natalAngle = angle(method);
+    trackedArc_ = 0;
     if (!request.anyAutomatic()) show_direction(method, request.forward);
     minus();
     plus();
     run.stopRequested = run.failed;
-    auto again = [&](bool restoreBase) {
-        in.setText(InputField::NatalTime, restoreBase ? run.baseTime : run.natalTime);
-        in.setText(InputField::NatalDate, run.natalDate);
+    auto again = [&](const std::string& date, const std::string& time) {
+        in.setText(InputField::NatalTime, time);
+        in.setText(InputField::NatalDate, date);
         return compute();
     };
-    if (request.autoAscForward && !run.stopRequested) {
-        in.setText(InputField::NatalTime, run.baseTime);
+    if (request.autoAscForward && !run.stopRequested && again(baseDate, run.baseTime))
         show_direction(DirectionMethod::Ascendant, true);
-    }
-    if (request.autoAscBackward && !run.stopRequested && again(true))
+    if (request.autoAscBackward && !run.stopRequested && again(baseDate, run.baseTime))
         show_direction(DirectionMethod::Ascendant, false);
-    if (request.autoIcForward && !run.stopRequested && again(false))
+    if (request.autoIcForward && !run.stopRequested && again(run.natalDate, run.natalTime))
         show_direction(DirectionMethod::Midheaven, true);
-    if (request.autoIcBackward && !run.stopRequested && again(false))
+    if (request.autoIcBackward && !run.stopRequested && again(run.natalDate, run.natalTime))
         show_direction(DirectionMethod::Midheaven, false);
     run.stopVisible = false;
+    commit_if_due(true);
     return true;
 }
 
 void PrimaryDirections::cancel() {
+    // Rows of a stopped stepping are committed before anything else may write.
+    batch_.reset();
     if (!run.active) return;
     run.stopRequested = true;
     run.barVisible = false;
@@ -365,13 +451,27 @@ void PrimaryDirections::cancel_and_restore() {
     compute();
 }
 
-std::vector<std::string> direction_export_lines(const std::shared_ptr<Database>& db) {
-    std::vector<std::string> lines;
+std::vector<DirectionRow> direction_rows(const std::shared_ptr<Database>& db,
+                                         std::string_view birthDate) {
+    std::vector<DirectionRow> rows;
     Cursor c(db, kDirectionTable, true);
     c.selectIndex("roky");
-    for (c.first(); !c.isEmpty() && !c.eof(); c.next())
-        lines.push_back(c.asText("metoda") + " | " + c.asText("roky") + " | " + c.asText("domy") +
-                        " | " + c.asText("aspekty"));
+    for (c.first(); !c.isEmpty() && !c.eof(); c.next()) {
+        DirectionRow& r = rows.emplace_back();
+        r.method = c.asText("metoda");
+        r.year = c.asFloat("roky");
+        r.yearText = c.asText("roky");
+        r.dueDate = direction_due_date(birthDate, r.year, db->format());
+        r.houses = c.asText("domy");
+        r.aspects = c.asText("aspekty");
+    }
+    return rows;
+}
+
+std::vector<std::string> direction_export_lines(const std::shared_ptr<Database>& db) {
+    std::vector<std::string> lines;
+    for (const DirectionRow& r : direction_rows(db, {}))
+        lines.push_back(r.method + " | " + r.yearText + " | " + r.houses + " | " + r.aspects);
     return lines;
 }
 

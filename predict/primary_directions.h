@@ -21,12 +21,22 @@ inline constexpr std::string_view kDirectionExportedMessage =
 inline constexpr std::string_view kDirectionExportFailedMessage =
     "Výstup se nepodařilo zapsat do souboru \"dir_exp.txt\"";
 
+// The longest arc the run measures: the year of a position is read from the angle's distance to
+// its start, which is ambiguous beyond 200 degrees (the method takes 360 minus such a distance).
+inline constexpr int kMaxDirectionYears = 200;
+inline constexpr std::string_view kDirectionShiftLimitMessage =
+    "Počáteční posun je počet let od 1 do 200: delší oblouk primární direkce neměří.";
+inline constexpr std::string_view kDirectionArcLimitMessage =
+    "Dál direkce nevede: oblouk delší než 200° (200 let) primární direkce neměří.";
+
 // Bounds of the searches: rescaling rounds of one shift, minute steps of one automatic run,
 // exact aspect lines kept per position, characters of the houses text.
 inline constexpr int kShiftIterations = 60;
 inline constexpr int kAutoSteps = 1000;
 inline constexpr size_t kMaxAspectLines = 15;
 inline constexpr size_t kMaxHousesText = 100;
+// How long recorded rows may wait for their commit during the automatic stepping.
+inline constexpr int kCommitIntervalMs = 1000;
 
 enum class DirectionMethod { Ascendant = 0, Midheaven = 1 };
 
@@ -68,10 +78,21 @@ struct DirectionRun {
     bool failed = false;
     // Whether the last shift_angle had to take the nearest position after its bound.
     bool shiftBounded = false;
+    // "+" stopped at the longest arc the run measures (kMaxDirectionYears).
+    bool limitReached = false;
 };
 
 // "Asc.K", "Asc.D", "MC.K", "MC.D".
 std::string direction_method_code(DirectionMethod method, bool forward);
+
+// The year value as the direction bar shows it: one decimal or none, the decimal separator of
+// `format`, no thousands separator ("1975,9").
+std::string direction_year_text(double yearValue, const TextFormat& format);
+// The day a year value stands for, counted from the birth date: the birthday of the whole years
+// of the arc, then the tenths as parts of a year ("24.4.1966" and 1975.9 give "18.3.1976").
+// Empty when the birth date does not read or the value lies before the birth year.
+std::string direction_due_date(std::string_view birthDate, double yearValue,
+                               const TextFormat& format);
 
 // The run's logic on a chart session, as the main window drives it: it writes the main inputs,
 // computes the chart and reads the angles and the aspect lines of the calculation back.
@@ -102,6 +123,9 @@ class PrimaryDirections {
 
     // Year of the main window's date text.
     int chart_year() const;
+    // Year of the birth date the run started from (the date text may have passed New Year's
+    // midnight while the clock was shifted, or carry a two-digit year).
+    int birth_year() const;
     double angle(DirectionMethod method) const;
 
     // On the aspect lines of the last calculation: whether a counted cusp has an exact aspect
@@ -112,6 +136,13 @@ class PrimaryDirections {
   private:
     bool compute();
     bool step(bool forward);
+    // One minute ahead or back along the run with the exact-aspect test and the year of the new
+    // position; false when the step or the chart failed. Returns the exact-aspect test in `exact`.
+    bool move(bool ahead, bool& exact);
+    // The arc from natalAngle, taken as the reading of the angle nearest to `reference` (the
+    // previous arc): a minute moves an angle by far less than a degree.
+    void track_arc(double reference);
+    void commit_if_due(bool force);
     void base_shift();
     void show_direction(DirectionMethod method, bool forward);
     void automatic_stepping();
@@ -119,6 +150,11 @@ class PrimaryDirections {
 
     ChartSession& session_;
     Cursor table_;
+    // The signed arc of the current position (negative behind the shift's start).
+    double trackedArc_ = 0;
+    // The automatic stepping's open transaction and when it last committed.
+    std::unique_ptr<WriteBatch> batch_;
+    long long batchStartMs_ = 0;
 };
 
 // An aspect line with a house cusp first, deviating by less than ten arc-minutes: the house
@@ -130,5 +166,14 @@ int exact_house(const AspectLine& line);
 bool write_direction_export(const std::shared_ptr<Database>& db, const std::string& folder);
 // The lines of the export (UTF-8), for the windows and the command line.
 std::vector<std::string> direction_export_lines(const std::shared_ptr<Database>& db);
+
+// One row of direkce with the day its year stands for.
+struct DirectionRow {
+    std::string method, yearText, dueDate, houses, aspects;
+    double year = 0;
+};
+// The rows of direkce in year order; the due dates counted from `birthDate`.
+std::vector<DirectionRow> direction_rows(const std::shared_ptr<Database>& db,
+                                         std::string_view birthDate);
 
 }  // namespace horalun

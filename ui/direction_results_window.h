@@ -1,9 +1,10 @@
 // TPrimdirvystup, the results of the last primary-direction run: the rows of direkce in year
-// order, and their export to dir_exp.txt.
+// order with the day each year stands for, and their export to dir_exp.txt.
 #pragma once
 
 #include <QDialog>
 #include <QString>
+#include <string>
 
 class QPushButton;
 class QTableWidget;
@@ -16,8 +17,10 @@ class TPrimdirvystup : public QDialog {
     Q_OBJECT
 
   public:
-    // Reads direkce of the session's database; the export goes into `folder`.
-    TPrimdirvystup(ChartSession& session, const QString& folder, QWidget* parent = nullptr);
+    // Reads direkce of the session's database, the days counted from `birthDate`; the export
+    // goes into `folder`.
+    TPrimdirvystup(ChartSession& session, const QString& folder, const std::string& birthDate,
+                   QWidget* parent = nullptr);
 
     QTableWidget* grid() const { return grid_; }
     QPushButton* exportButton() const { return export_; }

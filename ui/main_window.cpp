@@ -326,6 +326,8 @@ bool TForm1::guarded(Work&& work) {
 
 template <typename Make>
 bool TForm1::openModal(Make&& make) {
+    // The windows read the text files of the chart on screen, also during a direction run.
+    session_->write_held_text_files();
     return guarded([&] {
         auto window = make();
         window->exec();
@@ -1346,7 +1348,7 @@ void TForm1::buildDirectionBar() {
         directions_->run.stopRequested = true;
         if (directionStepping_) return;  // the window opens once the stepping has stopped
         guarded([this] {
-            TPrimdirvystup window(*session_, folder_, this);
+            TPrimdirvystup window(*session_, folder_, directions_->run.natalDate, this);
             execDialog(window);
         });
         calculate();
@@ -1390,7 +1392,10 @@ void TForm1::showDirection() {
         // The arrow is read from the program folder each time a direction is shown.
         d.arrow->setPixmap(QPixmap(QDir(folder_).filePath(
             run.forward ? QStringLiteral("sipkad.bmp") : QStringLiteral("sipkan.bmp"))));
-        d.year->setText(QLocale().toString(run.yearValue));
+        d.year->setText(
+            QString::fromStdString(direction_year_text(run.yearValue, session_->format)));
+        d.year->setToolTip(QString::fromStdString(
+            direction_due_date(run.natalDate, run.yearValue, session_->format)));
         d.houses->setText(QString::fromStdString(run.housesText));
     }
     d.exact->setVisible(run.exactVisible);
@@ -1404,13 +1409,15 @@ void TForm1::directionStep(bool plus) {
     if (!directions_->run.active || directionStepping_) return;
     guarded([&] { plus ? directions_->plus() : directions_->minus(); });
     showDirection();
+    if (plus && directions_->run.limitReached)
+        session_->prompter.message(kDirectionArcLimitMessage, MessageKind::Information);
 }
 
 void TForm1::primaryCommand() {
     if (directions_->run.active || directionStepping_) return;
     bool confirmed = false;
     guarded([&] {
-        TForm13 dialog(directionRequest_, this);
+        TForm13 dialog(directionRequest_, session_->prompter, this);
         execDialog(dialog);
         confirmed = directionRequest_.outcome != 2 && directionRequest_.startShift != 0;
     });

@@ -11,10 +11,11 @@
 
 namespace horalun {
 
-TForm13::TForm13(DirectionRequest& request, QWidget* parent)
+TForm13::TForm13(DirectionRequest& request, Prompter& prompter, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint),
-      request_(request) {
+      request_(request),
+      prompter_(prompter) {
     set_up_dialog(*this, QStringLiteral("Form13"), QStringLiteral("Výpočty primárních direkcí"),
                   360);
     // Any way of closing other than "P&osunout" cancels.
@@ -114,6 +115,12 @@ void TForm13::confirm() {
     if (!confirm_->isEnabled()) return;
     if (shift_->text().isEmpty()) {
         reject();
+        return;
+    }
+    if (shift_->text().toInt() > kMaxDirectionYears) {
+        prompter_.message(kDirectionShiftLimitMessage, MessageKind::Error);
+        shift_->setFocus();
+        shift_->selectAll();
         return;
     }
     request_.forward = !backward_->isChecked();

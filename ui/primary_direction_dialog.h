@@ -4,6 +4,7 @@
 
 #include <QDialog>
 
+#include "core/prompter.h"
 #include "predict/primary_directions.h"
 
 class QCheckBox;
@@ -20,7 +21,8 @@ class TForm13 : public QDialog {
   public:
     // Shows startShift and the options of `request`; "P&osunout" fills it in, any other close
     // leaves it with outcome 2 (cancelled).
-    TForm13(DirectionRequest& request, QWidget* parent = nullptr);
+    // A start shift beyond kMaxDirectionYears is refused through `prompter`; the dialog stays.
+    TForm13(DirectionRequest& request, Prompter& prompter, QWidget* parent = nullptr);
 
     QLineEdit* shiftEdit() const { return shift_; }
     QLineEdit* autoYearsEdit() const { return autoYears_; }
@@ -40,6 +42,7 @@ class TForm13 : public QDialog {
     void updateConfirm();
 
     DirectionRequest& request_;
+    Prompter& prompter_;
     QLineEdit* shift_ = nullptr;
     QLineEdit* autoYears_ = nullptr;
     QRadioButton* asc_ = nullptr;

@@ -6,7 +6,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
-#include <algorithm>
 
 #include "core/chart_calculation.h"
 #include "data/settings_record.h"
@@ -15,25 +14,6 @@
 #include "ui/guarded.h"
 
 namespace horalun {
-
-namespace {
-
-int days_in_month(int year, int month) {
-    const int next =
-        month == 12 ? serial_from_ymd(year + 1, 1, 1) : serial_from_ymd(year, month + 1, 1);
-    return next - serial_from_ymd(year, month, 1);
-}
-
-// The date moved by whole months, the day limited to the target month's last day.
-int add_months(int serial, int months) {
-    int y = 0, m = 0, d = 0;
-    ymd_from_serial(serial, y, m, d);
-    int index = y * 12 + (m - 1) + months;
-    const int ny = index / 12, nm = index % 12 + 1;
-    return serial_from_ymd(ny, nm, std::min(d, days_in_month(ny, nm)));
-}
-
-}  // namespace
 
 TForm10::TForm10(ChartSession& session, const std::string& startDate,
                  SignificantDatesRequest& request, DialogOutcome& outcome, QWidget* parent)

@@ -792,6 +792,53 @@ TEST_F(StoreTest, EmptyTableDeletesEveryRow) {
     EXPECT_EQ(c.recNo(), 0);
 }
 
+// Rows another connection to the file sees, as another program would.
+int rows_on_file(const std::string& path, const char* table) {
+    sqlite3* other = nullptr;
+    sqlite3_open_v2(path.c_str(), &other, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(other, ("SELECT count(*) FROM " + std::string(table)).c_str(), -1, &st,
+                       nullptr);
+    const int n = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int(st, 0) : -1;
+    sqlite3_finalize(st);
+    sqlite3_close(other);
+    return n;
+}
+
+TEST(StoreBatch, WritesReachTheFileAtTheCommitsAndAFailedOneUndoesOnlyItself) {
+    TempFile file("CREATE TABLE t (a VARCHAR(5), b INTEGER CHECK (b < 10));");
+    auto db = Database::open(file.path());
+    Cursor c(db, "t");
+    auto add = [&](int b) {
+        c.insert();
+        c.setText("a", "x");
+        c.setInteger("b", b);
+        c.post();
+    };
+    {
+        WriteBatch batch(*db);
+        add(1);
+        add(2);
+        EXPECT_EQ(rows_on_file(file.path(), "t"), 0);  // not committed yet
+        EXPECT_THROW(add(20), TableError);             // breaks the check: only it is undone
+        c.cancel();
+        EXPECT_EQ(c.recordCount(), 2);
+        batch.commit();
+        EXPECT_EQ(rows_on_file(file.path(), "t"), 2);
+        add(3);
+        c.emptyTable();
+        add(4);
+        EXPECT_EQ(rows_on_file(file.path(), "t"), 2);
+    }
+    // The end of the batch commits the rest.
+    EXPECT_EQ(rows_on_file(file.path(), "t"), 1);
+    c.refresh();
+    EXPECT_EQ(c.asInteger("b"), 4);
+    // Without a batch every post is committed at once.
+    add(5);
+    EXPECT_EQ(rows_on_file(file.path(), "t"), 2);
+}
+
 TEST_F(StoreTest, CachedRowsFollowWritesThroughAnotherCursor) {
     Cursor reader(db_, "lide");
     Cursor writer(db_, "lide");

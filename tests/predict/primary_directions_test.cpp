@@ -5,7 +5,11 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sqlite3.h>
 #include <sys/wait.h>
+
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -86,9 +90,12 @@ TEST_F(PrimaryDirectionsTest, DirectionMovesTheAngleByTheShift) {
         bool forward;
         int shift;
     };
-    // The last case keeps its arc of 190 degrees instead of the shorter 170.
-    for (const Case c : {Case{0, true, 10}, Case{0, false, 25}, Case{1, true, 10},
-                         Case{1, false, 40}, Case{1, false, 190}}) {
+    // MC backward 190 keeps its arc of 190 degrees instead of the shorter 170. The natal
+    // midheaven stands at 346 degrees: forward by 170 it passes 0 degrees, where its distance
+    // from the start (190) must still read as 170.
+    for (const Case c :
+         {Case{0, true, 10}, Case{0, false, 25}, Case{0, true, 200}, Case{1, true, 10},
+          Case{1, false, 40}, Case{1, false, 190}, Case{1, true, 170}}) {
         SCOPED_TRACE(std::to_string(c.method) + " " + std::to_string(c.forward) + " " +
                      std::to_string(c.shift));
         ASSERT_TRUE(pd->start(request(c.method, c.forward, c.shift)));
@@ -117,22 +124,96 @@ TEST_F(PrimaryDirectionsTest, ShiftFromAnAngleBelowTheShiftUsesTheFirstMinutesMo
     EXPECT_NEAR(reduce(pd->angle(DirectionMethod::Midheaven) - pd->run.natalAngle), 10, 0.6);
 }
 
-TEST_F(PrimaryDirectionsTest, AutomaticRunsRecordOncePerStepAndStopAtTheLimit) {
+TEST_F(PrimaryDirectionsTest, AutomaticRunsRecordOncePerStepAndStopAtTheLongestArc) {
     DirectionRequest r = request(1, false, 10);  // the dialog shows MC backward
     r.autoAscForward = true;
-    r.autoYears = 1000;  // needs far more than 1000 minute steps
+    r.autoYears = 999;
     ASSERT_TRUE(pd->start(r));
-    // One step by "-" and "+" at the start, then the 1000 automatic ones.
-    EXPECT_EQ(pd->run.stepCounter, 1001);
+    // The run ends where the arc reaches 200 years, before its 1000 minute steps.
+    EXPECT_TRUE(pd->run.limitReached);
+    EXPECT_LT(pd->run.stepCounter, 1001);
+    EXPECT_NEAR(pd->run.yearValue, 1966 + kMaxDirectionYears, 0.3);
+    EXPECT_LE(pd->run.yearValue, 1966 + kMaxDirectionYears);
     const int recorded = rows();
-    EXPECT_GT(recorded, 0);
+    EXPECT_GT(recorded, 100);
     Cursor c(session->db, kDirectionTable, true);
-    for (c.first(); !c.eof(); c.next()) EXPECT_EQ(c.asText("metoda"), "Asc.K");
+    c.selectIndex("roky");
+    for (c.first(); !c.eof(); c.next()) {
+        EXPECT_EQ(c.asText("metoda"), "Asc.K");
+        EXPECT_GE(c.asFloat("roky"), 1976);
+        EXPECT_LE(c.asFloat("roky"), 1966 + kMaxDirectionYears);
+    }
 
-    // Back and forward again over recorded positions records nothing new.
+    // Back and forward again over recorded positions records nothing new, and "+" does not
+    // pass the longest arc.
     for (int i = 0; i < 5; ++i) pd->minus();
-    for (int i = 0; i < 5; ++i) pd->plus();
+    EXPECT_FALSE(pd->run.limitReached);
+    const double before = pd->run.yearValue;
+    for (int i = 0; i < 10; ++i) pd->plus();
+    EXPECT_TRUE(pd->run.limitReached);
+    EXPECT_GT(pd->run.yearValue, before);
+    EXPECT_LE(pd->run.yearValue, 1966 + kMaxDirectionYears);
     EXPECT_EQ(rows(), recorded);
+}
+
+TEST_F(PrimaryDirectionsTest, AscendantRunsGiveTheSameRowsWhateverTheDialogsMethod) {
+    DirectionRequest r = request(0, true, 10);
+    r.autoAscForward = r.autoAscBackward = true;
+    r.autoYears = 3;
+    std::vector<std::string> byMethod[2];
+    for (int method : {0, 1}) {
+        r.outcome = method;
+        ASSERT_TRUE(pd->start(r));
+        byMethod[method] = direction_export_lines(session->db);
+        pd->cancel_and_restore();
+    }
+    EXPECT_FALSE(byMethod[0].empty());
+    EXPECT_EQ(byMethod[0], byMethod[1]);
+}
+
+TEST_F(PrimaryDirectionsTest, ShiftsBeyondTheLongestArcStartNothing) {
+    EXPECT_FALSE(pd->start(request(1, true, kMaxDirectionYears + 1)));
+    EXPECT_FALSE(pd->start(request(0, true, 340)));
+    EXPECT_FALSE(pd->run.active);
+    EXPECT_EQ(session->inputs.text(InputField::NatalLat), "50N05");
+}
+
+TEST_F(PrimaryDirectionsTest, YearCountsFromTheBirthDateAcrossNewYear) {
+    // Ten degrees forward move the clock past midnight into 1967; the year stays 1966 + arc.
+    session->inputs.setText(InputField::NatalDate, "31.12.1966");
+    session->inputs.setText(InputField::NatalTime, "23:30");
+    ASSERT_TRUE(calculate_chart(*session).ok());
+    ASSERT_TRUE(pd->start(request(1, true, 10)));
+    EXPECT_EQ(session->inputs.text(InputField::NatalDate), "1.1.1967");
+    EXPECT_NEAR(pd->run.yearValue, 1976, 0.2);
+}
+
+TEST(DirectionTexts, YearWithoutGroupingAndTheDayItStandsFor) {
+    const TextFormat comma{'.', ','};
+    EXPECT_EQ(direction_year_text(1975.9, comma), "1975,9");
+    EXPECT_EQ(direction_year_text(1976.0, comma), "1976");
+    EXPECT_EQ(direction_year_text(1975.94999, TextFormat{}), "1975.9");
+    EXPECT_EQ(direction_year_text(2165.96, TextFormat{}), "2166");
+
+    const struct {
+        const char* birth;
+        double year;
+        const char* due;
+    } cases[] = {
+        {"24.4.1966", 1975.9, "18.3.1976"},  // not November: 0.9 of the year after the birthday
+        {"24.4.1966", 1976.0, "24.4.1976"},
+        {"24.4.1966", 1966.0, "24.4.1966"},
+        {"24.4.1966", 1966.1, "31.5.1966"},
+        {"29.2.1968", 1969.0, "28.2.1969"},  // no 29 February: the month's last day
+        {"29.2.1968", 1972.0, "29.2.1972"},
+        {"31.12.1966", 1976.5, "2.7.1977"},
+        {"24.4.1966", 1965.9, ""},  // before the birth year
+        {"31.2.1966", 1976.0, ""},  // no such date
+        {"", 1976.0, ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(direction_due_date(c.birth, c.year, TextFormat{}), c.due)
+            << c.birth << " " << c.year;
 }
 
 TEST_F(PrimaryDirectionsTest, StopFromTheProgressCallbackSkipsTheRemainingRuns) {
@@ -246,6 +327,7 @@ TEST_F(PrimaryDirectionsTest, CommandLineListsTheRecordedRows) {
         EXPECT_EQ(row["method"], "Asc.D");
         EXPECT_GE(row["year"].get<double>(), last);  // in year order
         last = row["year"].get<double>();
+        EXPECT_EQ(row["date"], direction_due_date("24.4.1966", last, TextFormat{}));
         EXPECT_FALSE(row["aspects"].empty());
     }
     EXPECT_EQ(json["position"]["date"], "24.4.1966");
@@ -255,12 +337,48 @@ TEST_F(PrimaryDirectionsTest, CommandLineListsTheRecordedRows) {
     EXPECT_NE(out.find(" | \nMC.K"), std::string::npos) << out;
 
     for (const char* bad :
-         {"", "sun --years 3", "asc", "asc --years 0", "asc --years 5 --cusps x",
-          "asc --years 5 --auto-years 3", "asc --years 5 --auto up --auto-years 3",
-          "asc --years 5 --auto asc-forward"}) {
+         {"", "sun --years 3", "asc", "asc --years 0", "mc --years 201", "asc --years 340",
+          "asc --years 5 --cusps x", "asc --years 5 --auto-years 3",
+          "asc --years 5 --auto up --auto-years 3", "asc --years 5 --auto asc-forward"}) {
         std::string ignored;
         EXPECT_EQ(cli(std::string(bad) + data, ignored), 2) << bad;
     }
+}
+
+TEST_F(PrimaryDirectionsTest, AKilledRunLeavesWholeRows) {
+    const std::string data = (dir / "data.tdb").string();
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        const int null = open("/dev/null", O_WRONLY);
+        dup2(null, 1);
+        dup2(null, 2);
+        execl(HORALUN_CLI, HORALUN_CLI, "primary", "asc", "--years", "10", "--auto",
+              "asc-forward,asc-backward,ic-forward,ic-backward", "--auto-years", "999", "--data",
+              data.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    usleep(300'000);  // well inside the run
+    kill(pid, SIGKILL);
+    int status = 0;
+    waitpid(pid, &status, 0);
+
+    // The next opening of the file undoes the rows after the last commit.
+    auto db = Database::open(data);
+    Cursor c(db, kDirectionTable, true);
+    for (c.first(); !c.isEmpty() && !c.eof(); c.next()) {
+        const std::string m = c.asText("metoda");
+        EXPECT_TRUE(m == "Asc.K" || m == "Asc.D" || m == "MC.K" || m == "MC.D") << m;
+        EXPECT_GE(c.asFloat("roky"), 1966);
+        EXPECT_FALSE(c.asText("domy").empty());
+        EXPECT_FALSE(c.asText("aspekty").empty());
+    }
+    sqlite3_stmt* st = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db->handle(), "PRAGMA integrity_check", -1, &st, nullptr),
+              SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+    EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), "ok");
+    sqlite3_finalize(st);
 }
 
 }  // namespace

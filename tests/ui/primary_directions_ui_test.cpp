@@ -44,6 +44,34 @@ class PrimaryDirectionsUiTest : public QObject, QuietMainWindowFixture {
         };
     }
 
+    // The results window fits a 1280 x 720 screen; every cell's lines lie inside the cell.
+    void resultsLegible(TPrimdirvystup& results) {
+        results.show();
+        if (const QByteArray dir = qgetenv("HORALUN_SCREENSHOTS"); !dir.isEmpty())
+            results.grab().save(QString::fromLocal8Bit(dir) + QStringLiteral("/direkce.png"));
+        QVERIFY(results.width() <= 1280 - 8 && results.height() <= 720 - 34);
+        QTableWidget* grid = results.grid();
+        QCOMPARE(grid->horizontalHeaderItem(2)->text(), QStringLiteral("Datum"));
+        const QFontMetrics fm(grid->font());
+        int right = 0;
+        for (int col = 0; col < grid->columnCount(); ++col) right += grid->columnWidth(col);
+        QVERIFY(right <= grid->viewport()->width() + 1);
+        for (int row = 0; row < grid->rowCount(); ++row) {
+            QCOMPARE(grid->item(row, 2)->text().toStdString(),
+                     direction_due_date("24.4.1966", grid->item(row, 1)->text().toDouble(),
+                                        session().format));
+            for (int col = 0; col < grid->columnCount(); ++col) {
+                const QString text = grid->item(row, col)->text();
+                const QRect needed = fm.boundingRect(QRect(0, 0, grid->columnWidth(col) - 6, 10000),
+                                                     Qt::TextWordWrap, text);
+                QVERIFY2(needed.width() <= grid->columnWidth(col) - 6 &&
+                             needed.height() <= grid->rowHeight(row),
+                         qPrintable(text));
+            }
+        }
+        results.hide();
+    }
+
   private slots:
     void init() {
         QVERIFY(openWindow());
@@ -53,7 +81,7 @@ class PrimaryDirectionsUiTest : public QObject, QuietMainWindowFixture {
 
     void dialogAutomaticControls() {
         DirectionRequest request;
-        TForm13 dialog(request);
+        TForm13 dialog(request, *prompter);
         QCOMPARE(request.outcome, 2);
         QCOMPARE(dialog.shiftEdit()->text(), QStringLiteral("10"));
         QVERIFY(!dialog.autoBox(0)->isVisibleTo(&dialog));
@@ -74,11 +102,50 @@ class PrimaryDirectionsUiTest : public QObject, QuietMainWindowFixture {
         QCOMPARE(request.startShift, 25);
         QVERIFY(request.autoIcBackward && !request.autoAscForward);
 
-        TForm13 empty(request);
+        TForm13 empty(request, *prompter);
         QCOMPARE(empty.shiftEdit()->text(), QStringLiteral("25"));
         empty.shiftEdit()->clear();
         empty.confirmButton()->click();
         QCOMPARE(request.outcome, 2);  // an empty shift cancels
+
+        // More than the longest arc: refused, the dialog stays open and the request as it was.
+        TForm13 beyond(request, *prompter);
+        beyond.show();
+        beyond.shiftEdit()->setText(QStringLiteral("201"));
+        beyond.confirmButton()->click();
+        QCOMPARE(prompter->messages.back(), std::string(kDirectionShiftLimitMessage));
+        QVERIFY(beyond.isVisible());
+        QCOMPARE(beyond.shiftEdit()->text(), QStringLiteral("201"));
+        QCOMPARE(request.outcome, 2);
+        QCOMPARE(request.startShift, 25);
+        beyond.shiftEdit()->setText(QStringLiteral("200"));
+        beyond.confirmButton()->click();
+        QCOMPARE(request.startShift, 200);
+    }
+
+    // The year in a Czech locale: a decimal comma and no thousands separator ("1 975,9"); "+"
+    // at the longest arc says so and stays.
+    void czechYearAndTheLongestArc() {
+        closeWindow();
+        const QLocale saved;
+        QLocale::setDefault(QLocale(QLocale::Czech, QLocale::CzechRepublic));
+        QVERIFY(openWindow());
+        QLocale::setDefault(saved);
+        session().state.dstLookupEnabled = true;
+        natal("24.4.1966", "9:03");
+        confirmWith("200");
+        window->primaryCommand();
+        const auto& bar = window->directionBar();
+        const QString year = bar.year->text();
+        QVERIFY2(QRegularExpression(QStringLiteral("^2\\d{3}(,\\d)?$")).match(year).hasMatch(),
+                 qPrintable(year));
+        QVERIFY(!bar.year->toolTip().isEmpty());  // the day the year stands for
+        for (int i = 0; i < 10 && (prompter->messages.empty() ||
+                                   prompter->messages.back() != kDirectionArcLimitMessage);
+             ++i)
+            bar.plus->click();
+        QCOMPARE(prompter->messages.back(), std::string(kDirectionArcLimitMessage));
+        QVERIFY(window->directions().run.yearValue <= 1966 + kMaxDirectionYears);
     }
 
     void runStepAndCancelByTyping() {
@@ -93,7 +160,8 @@ class PrimaryDirectionsUiTest : public QObject, QuietMainWindowFixture {
         QVERIFY(!window->box(Box::Planets)->isChecked());
         QVERIFY(!window->box(Box::Planets)->isEnabled());
         QCOMPARE(window->edit(InputField::NatalLat)->text(), QStringLiteral("0N01"));
-        QCOMPARE(bar.year->text(), QLocale().toString(window->directions().run.yearValue));
+        QCOMPARE(bar.year->text().toStdString(),
+                 direction_year_text(window->directions().run.yearValue, session().format));
 
         const QString time = window->edit(InputField::NatalTime)->text();
         bar.plus->click();
@@ -124,6 +192,7 @@ class PrimaryDirectionsUiTest : public QObject, QuietMainWindowFixture {
         window->execDialog = [&](QDialog& d) {
             auto& results = static_cast<TPrimdirvystup&>(d);
             shown = results.grid()->rowCount() > 0;
+            resultsLegible(results);
             results.exportButton()->click();
             return int(QDialog::Accepted);
         };
@@ -153,7 +222,7 @@ class PrimaryDirectionsUiTest : public QObject, QuietMainWindowFixture {
     }
 
     void exportFailureIsReported() {
-        TPrimdirvystup results(session(), folder->filePath("missing/folder"));
+        TPrimdirvystup results(session(), folder->filePath("missing/folder"), "24.4.1966");
         QCOMPARE(results.grid()->rowCount(), 0);
         results.exportButton()->click();
         QCOMPARE(prompter->messages.back(), std::string(kDirectionExportFailedMessage));
