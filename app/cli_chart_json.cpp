@@ -6,6 +6,7 @@
 #include "core/arabic_parts.h"
 #include "core/notation.h"
 #include "core/zodiac.h"
+#include "data/text_format.h"
 
 namespace horalun::cli {
 
@@ -43,20 +44,25 @@ json chart_json(ChartSession& session) {
             : json(nullptr);
     auto bodies = [&](const PointMap<double>& lon, const PointMap<bool>& retro,
                       const Moment& when) {
-        // The nodes carry the ephemeris mark of the north node's day.
-        const EphemerisDay* day = session.ephemeris.day(when.serialDay);
-        const bool nodeRetro = day && day->body(PointKey::s_uzel).retrograde;
         json list = json::array();
         for (PointKey k : kBodyOrder) {
             json b = {{"key", point_key_text(k)}};
             b.update(position_json(lon[k]));
+            // The speed where the table carries exact values; the nodes' mark is the north
+            // node's (of its day, or of its exact speed).
+            const auto at = body_at(session.ephemeris, k, when);
             const bool node = k == PointKey::s_uzel || k == PointKey::j_uzel;
-            b["retrograde"] = node ? nodeRetro : bool(retro[k]);
+            b["retrograde"] = node ? at && at->retrograde : bool(retro[k]);
+            b["speed"] = at && at->speed ? json(rounded(*at->speed)) : json(nullptr);
             list.push_back(b);
         }
         return list;
     };
+    const auto ut = [](const Moment& m) {
+        return format_iso_ut(m.serialDay + double(m.utSeconds()) / kDaySeconds);
+    };
     json natal;
+    natal["ut"] = ut(session.natalMoment);
     natal["bodies"] = bodies(st.natalLon, st.retroNatal, session.natalMoment);
     natal["cusps"] = json::array();
     for (int h = 1; h <= 12; ++h) {
@@ -85,6 +91,7 @@ json chart_json(ChartSession& session) {
     out["natal"] = natal;
     if (withTransit) {
         json t;
+        t["ut"] = ut(*session.transitMoment);
         t["bodies"] = bodies(st.transitLon, st.retroTransit, *session.transitMoment);
         t["angles"] = {{"dum1_tranz", rounded(st.transitAngle[0])},
                        {"dum4_tranz", rounded(st.transitAngle[1])},
@@ -140,7 +147,7 @@ void print_chart_panels(ChartSession& session, std::ostream& out) {
     // A second chart whose day left the table was not computed: it is reported as absent.
     // The three panels as the main window shows them.
     const char* names[] = {
-        "Slunce:", "Měsíc:",  "Merkur:", "Venuše:",  "Mars:",     "Jupiter:", "Saturn:",
+        "Slunce:", "Měsíc:",  "Merkur:", "Venuše:",  "Mars:",    "Jupiter:", "Saturn:",
         "Uran:",   "Neptun:", "Pluto:",  "S. Uzel:", "J. Uzel:", "Lilith:",  "Chiron:"};
     out << (st.showTransitValues ? "Polohy (druhý horoskop)\n" : "Polohy\n");
     for (size_t i = 0; i < kBodyOrder.size(); ++i) {

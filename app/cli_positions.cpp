@@ -49,18 +49,17 @@ int run_positions(std::vector<std::string> args) {
         std::string sign, position;
         bool retrograde;
     };
+    // The clock is Central European standard time, as the chart's before any summer-time shift.
+    const auto clock = parse_clock_time(state, state.timeText);
+    const Moment when{*parse_date_text(state.dateText), clock ? clock->seconds() : 0};
+    EphemerisReader reader(ephemeris.sharedDatabase());
     std::vector<Row> rows;
     for (PointKey key : kBodyOrder) {
-        state.currentKey = key;
-        if (key == PointKey::j_uzel) {
-            south_node(state);
-        } else {
-            state.fieldText = ephemeris_text(ephemeris, key);
-            body_position(state, ephemeris);
-        }
+        const BodyPosition p = *body_at(reader, key, when);
+        state.natalLon[key] = p.longitude;
         // The south node shares the north node's day (and its retrograde mark).
-        const bool retro = key != PointKey::slunce && key != PointKey::mesic && state.dayRetrograde;
-        rows.push_back({key, state.natalLon[key], state.currentSign, state.positionText, retro});
+        const bool retro = key != PointKey::slunce && key != PointKey::mesic && p.retrograde;
+        rows.push_back({key, p.longitude, std::string(p.signName()), p.text(), retro});
     }
 
     if (options.json) {

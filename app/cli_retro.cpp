@@ -9,6 +9,7 @@
 #include "app/cli_commands.h"
 #include "app/cli_options.h"
 #include "data/table_store.h"
+#include "data/text_format.h"
 #include "predict/retrogrades.h"
 
 namespace horalun::cli {
@@ -80,9 +81,14 @@ int run_retro(std::vector<std::string> args) {
         nlohmann::ordered_json out;
         out["events"] = nlohmann::ordered_json::array();
         for (const RetroEvent& e : outcome.events)
-            out["events"].push_back({{"date", e.dateText},
-                                     {"body", kRetroFields[size_t(e.body)]},
-                                     {"event", e.start ? "start" : "end"}});
+            out["events"].push_back(
+                {{"date", e.dateText},
+                 {"time", e.clockText.empty() ? nlohmann::ordered_json(nullptr)
+                                              : nlohmann::ordered_json(e.clockText)},
+                 {"ut", e.utSerial ? nlohmann::ordered_json(format_iso_ut(*e.utSerial))
+                                   : nlohmann::ordered_json(nullptr)},
+                 {"body", kRetroFields[size_t(e.body)]},
+                 {"event", e.start ? "start" : "end"}});
         std::cout << out.dump(2) << '\n';
         return 0;
     }

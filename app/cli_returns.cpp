@@ -49,6 +49,7 @@ int print_result(ChartSession& session, const PredictRun& run, const CommonOptio
         nlohmann::ordered_json out;
         out["date"] = run.dateText;
         out["time"] = run.timeText;
+        if (run.eventUt) out["ut"] = format_iso_ut(*run.eventUt);
         out["summer"] = run.summer;
         out["winter"] = run.winter;
         out["chart"] = chart_json(session);

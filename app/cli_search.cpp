@@ -158,6 +158,7 @@ void print_results(const AspectSearch& search, const SearchOutcome& outcome, boo
                             {"second", r.second},
                             {"aspect", r.aspect},
                             {"time", r.time},
+                            {"ut", r.ut},
                             {"signs", r.signs}});
         json out = {{"rows", rows},
                     {"hits", outcome.hits},

@@ -1,11 +1,15 @@
 #include "core/ephemeris.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 
 #include "core/houses.h"
 #include "core/notation.h"
 #include "core/zodiac.h"
+#include "data/table_layouts.h"
 #include "data/table_store.h"
 #include "data/text_format.h"
 
@@ -20,22 +24,130 @@ bool step_forward(Cursor& c) {
     return !c.eof();
 }
 
-int body_slot(PointKey key) {
-    for (size_t i = 0; i < kEphemerisBodies.size(); ++i)
-        if (kEphemerisBodies[i] == key) return int(i);
-    return 0;
-}
-
-EphemerisDay parse_day(const Cursor& row) {
+EphemerisDay parse_day(const Cursor& row, const std::vector<int>& exactColumns) {
     EphemerisDay d;
     d.serialDay = int(std::floor(row.asDateTime("datum")));
     for (size_t i = 0; i < kEphemerisBodies.size(); ++i)
         d.bodies[i] = parse_position_text(ephemeris_text(row, kEphemerisBodies[i]));
     d.siderealSeconds = parse_sidereal_time(row.asText("sidt"));
+    d.exact = parse_exact(row, exactColumns);
+    return d;
+}
+
+double reduced(double angle) {
+    double a = std::fmod(angle, 360.0);
+    if (a < 0) a += 360.0;
+    return a;
+}
+
+// The difference b - a taken the short way round the circle.
+double short_difference(double a, double b) {
+    double d = std::fmod(b - a, 360.0);
+    if (d > 180.0) d -= 360.0;
+    if (d < -180.0) d += 360.0;
     return d;
 }
 
 }  // namespace
+
+std::vector<int> exact_columns(const Cursor& table) {
+    std::vector<int> columns;
+    for (const std::string_view field : kExactEphemerisFields) {
+        const int at = table.fieldIndex(field);
+        if (at < 0) return {};
+        columns.push_back(at);
+    }
+    if (const int hourly = table.fieldIndex(kHourlyEphemerisField); hourly >= 0)
+        columns.push_back(hourly);
+    return columns;
+}
+
+std::optional<ExactDay> parse_exact(const Cursor& row, const std::vector<int>& columns) {
+    if (columns.empty()) return std::nullopt;
+    for (size_t i = 0; i < std::size(kExactEphemerisFields); ++i)
+        if (row.isNull(columns[i])) return std::nullopt;
+    const auto degrees = [&](size_t i) {
+        return double(row.asInteger(columns[i])) / kMasPerDegree;
+    };
+    ExactDay x;
+    for (size_t b = 0; b < kEphemerisBodies.size(); ++b) {
+        x.lon[b] = degrees(2 * b);
+        x.speed[b] = degrees(2 * b + 1);
+    }
+    x.sidereal = degrees(2 * kEphemerisBodies.size());
+    x.obliquity = degrees(2 * kEphemerisBodies.size() + 1);
+    if (columns.size() > std::size(kExactEphemerisFields))
+        x.hourly = parse_hourly_tracks(row.asText(columns.back()));
+    return x;
+}
+
+const HourlyTrack* ExactDay::track(size_t slot) const {
+    for (const HourlyTrack& t : hourly)
+        if (t.slot == slot) return &t;
+    return nullptr;
+}
+
+std::string hourly_tracks_text(const std::vector<HourlyTrack>& tracks) {
+    std::string text;
+    for (const HourlyTrack& t : tracks) {
+        if (!text.empty()) text += ';';
+        text += std::to_string(t.slot);
+        for (size_t h = 0; h < t.lon.size(); ++h)
+            text += ' ' + std::to_string(std::llround(t.lon[h] * kMasPerDegree)) + ' ' +
+                    std::to_string(std::llround(t.speed[h] * kMasPerDegree));
+    }
+    return text;
+}
+
+std::vector<HourlyTrack> parse_hourly_tracks(std::string_view text) {
+    std::vector<HourlyTrack> tracks;
+    while (!text.empty()) {
+        const size_t end = std::min(text.find(';'), text.size());
+        std::string_view part = text.substr(0, end);
+        text.remove_prefix(std::min(end + 1, text.size()));
+        std::vector<long long> numbers;
+        while (!part.empty()) {
+            while (!part.empty() && part.front() == ' ') part.remove_prefix(1);
+            if (part.empty()) break;
+            long long v = 0;
+            const auto [rest, error] = std::from_chars(part.data(), part.data() + part.size(), v);
+            if (error != std::errc()) return {};
+            numbers.push_back(v);
+            part.remove_prefix(size_t(rest - part.data()));
+        }
+        HourlyTrack t;
+        if (numbers.size() != 1 + 2 * t.lon.size() || numbers[0] < 0 ||
+            numbers[0] >= static_cast<long long>(kEphemerisBodies.size()))
+            return {};
+        t.slot = size_t(numbers[0]);
+        for (size_t h = 0; h < t.lon.size(); ++h) {
+            t.lon[h] = double(numbers[1 + 2 * h]) / kMasPerDegree;
+            t.speed[h] = double(numbers[2 + 2 * h]) / kMasPerDegree;
+        }
+        tracks.push_back(t);
+    }
+    return tracks;
+}
+
+PlaceAndSpeed exact_motion_at(const ExactDay& day, const ExactDay& next, size_t slot, double f) {
+    const HourlyTrack* t = day.track(slot);
+    if (!t) {
+        const DayMotion m =
+            DayMotion::between(day.lon[slot], day.speed[slot], next.lon[slot], next.speed[slot]);
+        return {m.at(f), m.speed(f)};
+    }
+    // The hour the moment falls in, between the hourly values (the day's own at its ends).
+    const int hour = std::clamp(int(f * 24), 0, 23);
+    const auto node = [&](int h) {
+        if (h == 0) return PlaceAndSpeed{day.lon[slot], day.speed[slot]};
+        if (h == 24) return PlaceAndSpeed{next.lon[slot], next.speed[slot]};
+        return PlaceAndSpeed{t->lon[size_t(h - 1)], t->speed[size_t(h - 1)]};
+    };
+    const PlaceAndSpeed a = node(hour), b = node(hour + 1);
+    const DayMotion m = DayMotion::between(a.lon, a.speed / 24, b.lon, b.speed / 24);
+    const double g = f * 24 - hour;
+    return {m.at(g), m.speed(g) * 24};
+}
 
 std::string_view ParsedPosition::signName() const {
     return zodiac_signs()[signIndex].name;
@@ -71,13 +183,98 @@ std::string ephemeris_text(const Cursor& ephemeris, PointKey key) {
     return ephemeris.asText(point_key_text(key));
 }
 
+size_t ephemeris_slot(PointKey key) {
+    if (key == PointKey::j_uzel) key = PointKey::s_uzel;
+    for (size_t i = 0; i < kEphemerisBodies.size(); ++i)
+        if (kEphemerisBodies[i] == key) return i;
+    return 0;
+}
+
 const ParsedPosition& EphemerisDay::body(PointKey key) const {
-    return bodies[size_t(body_slot(key))];
+    return bodies[ephemeris_slot(key)];
+}
+
+DayMotion DayMotion::between(double lon0, double speed0, double lon1, double speed1) {
+    return {lon0, lon0 + short_difference(lon0, lon1), speed0, speed1};
+}
+
+double DayMotion::at(double f) const {
+    // Hermite basis on the unit day: values at both ends, slopes in degrees per day.
+    const double f2 = f * f, f3 = f2 * f;
+    return (2 * f3 - 3 * f2 + 1) * l0 + (f3 - 2 * f2 + f) * v0 + (3 * f2 - 2 * f3) * l1 +
+           (f3 - f2) * v1;
+}
+
+double DayMotion::speed(double f) const {
+    const double f2 = f * f;
+    return (6 * f2 - 6 * f) * l0 + (3 * f2 - 4 * f + 1) * v0 + (6 * f - 6 * f2) * l1 +
+           (3 * f2 - 2 * f) * v1;
+}
+
+std::vector<double> sign_changes_within_day(double y0, double y1, double s0, double s1) {
+    // p(f) = a f^3 + b f^2 + c f + d
+    const double d = y0, c = s0, b = 3 * (y1 - y0) - 2 * s0 - s1, a = 2 * (y0 - y1) + s0 + s1;
+    const auto p = [&](double f) { return ((a * f + b) * f + c) * f + d; };
+    // The turning points inside the day split it into pieces on which p is monotonic.
+    std::vector<double> cuts{0.0};
+    const double qa = 3 * a, qb = 2 * b, qc = c;
+    if (std::fabs(qa) > 1e-300) {
+        const double disc = qb * qb - 4 * qa * qc;
+        if (disc > 0) {
+            const double r = std::sqrt(disc);
+            double t1 = (-qb - r) / (2 * qa), t2 = (-qb + r) / (2 * qa);
+            if (t1 > t2) std::swap(t1, t2);
+            for (const double t : {t1, t2})
+                if (t > 0 && t < 1) cuts.push_back(t);
+        }
+    } else if (std::fabs(qb) > 1e-300) {
+        const double t = -qc / qb;
+        if (t > 0 && t < 1) cuts.push_back(t);
+    }
+    cuts.push_back(1.0);
+    std::vector<double> roots;
+    for (size_t i = 0; i + 1 < cuts.size(); ++i) {
+        double lo = cuts[i], hi = cuts[i + 1];
+        double plo = p(lo);
+        const double phi = p(hi);
+        if ((plo >= 0) == (phi >= 0)) continue;
+        // Bisection on the monotonic piece: 50 halvings leave far less than a microsecond.
+        for (int k = 0; k < 50; ++k) {
+            const double mid = 0.5 * (lo + hi);
+            const double pm = p(mid);
+            if ((pm >= 0) == (plo >= 0)) {
+                lo = mid;
+                plo = pm;
+            } else {
+                hi = mid;
+            }
+        }
+        const double root = 0.5 * (lo + hi);
+        if (root < 1.0) roots.push_back(root);
+    }
+    return roots;
+}
+
+BodyPosition exact_position(double longitude, double speed) {
+    BodyPosition p;
+    p.longitude = reduced(longitude);
+    // The texts truncate the longitude in whole milliarcseconds, the precision of the table, so
+    // that rounding noise of the last bits never shows as the minute before.
+    constexpr long long kMasSign = 30LL * 3600 * 1000;
+    const long long inCircle = std::llround(p.longitude * kMasPerDegree) % (12 * kMasSign);
+    p.signIndex = int(inCircle / kMasSign);
+    const long long q = inCircle % kMasSign;
+    p.degrees = int(q / 3600000);
+    p.minutes = int(q % 3600000 / 60000);
+    p.speed = speed;
+    p.retrograde = speed < 0;
+    return p;
 }
 
 EphemerisReader::EphemerisReader(std::shared_ptr<Database> db)
     : cursor_(std::make_unique<Cursor>(std::move(db), "efemeris", true)) {
     cursor_->selectIndex("datum");
+    exactColumns_ = exact_columns(*cursor_);
 }
 
 EphemerisReader::~EphemerisReader() = default;
@@ -89,7 +286,7 @@ const EphemerisDay* EphemerisReader::day(int serialDay) {
         if (cache_.size() > 512) cache_.clear();
         std::optional<EphemerisDay> found;
         if (cursor_->findKey(format_date_text(serialDay, cursor_->database().format())))
-            found = parse_day(*cursor_);
+            found = parse_day(*cursor_, exactColumns_);
         it = cache_.emplace(serialDay, std::move(found)).first;
     }
     return it->second ? &*it->second : nullptr;
@@ -171,6 +368,35 @@ BodyPosition interpolate_body(PointKey key, const ParsedPosition& day, const Par
     return p;
 }
 
+namespace {
+
+// The exact place when the moment's UT day and the next carry exact values.
+std::optional<BodyPosition> exact_body_at(EphemerisReader& ephemeris, PointKey key,
+                                          const Moment& when) {
+    long long u = when.utSeconds();
+    int serial = when.serialDay;
+    while (u < 0) {
+        u += kDaySeconds;
+        --serial;
+    }
+    while (u >= kDaySeconds) {
+        u -= kDaySeconds;
+        ++serial;
+    }
+    const EphemerisDay* day = ephemeris.day(serial);
+    if (!day || !day->exact) return std::nullopt;
+    const size_t b = ephemeris_slot(key);
+    const ExactDay& x0 = *day->exact;
+    if (u == 0) return exact_position(x0.lon[b], x0.speed[b]);
+    const ExactDay x0copy = x0;  // the next read may replace the day read first
+    const EphemerisDay* next = ephemeris.day(serial + 1);
+    if (!next || !next->exact) return std::nullopt;
+    const PlaceAndSpeed p = exact_motion_at(x0copy, *next->exact, b, double(u) / kDaySeconds);
+    return exact_position(p.lon, p.speed);
+}
+
+}  // namespace
+
 std::optional<BodyPosition> body_at(EphemerisReader& ephemeris, PointKey key, const Moment& when) {
     if (key == PointKey::j_uzel) {
         auto p = body_at(ephemeris, PointKey::s_uzel, when);
@@ -182,6 +408,7 @@ std::optional<BodyPosition> body_at(EphemerisReader& ephemeris, PointKey key, co
     }
     const EphemerisDay* day = ephemeris.day(when.serialDay);
     if (!day) return std::nullopt;
+    if (auto exact = exact_body_at(ephemeris, key, when)) return exact;
     const ParsedPosition today = day->body(key);
     const EphemerisDay* next = ephemeris.day(when.serialDay + 1);
     if (!next) return interpolate_body(key, today, nullptr, when.utSeconds());
@@ -258,10 +485,10 @@ DailyMotions daily_motions_of(const EphemerisDay& day, const EphemerisDay* next)
 
 void daily_motions(ChartState& state, Cursor& ephemeris, std::string& moonLabel,
                    std::string& mercuryLabel) {
-    const EphemerisDay today = parse_day(ephemeris);
+    const EphemerisDay today = parse_day(ephemeris, {});
     std::optional<EphemerisDay> next;
     if (step_forward(ephemeris)) {
-        next = parse_day(ephemeris);
+        next = parse_day(ephemeris, {});
         ephemeris.prior();
     }
     DailyMotions m = daily_motions_of(today, next ? &*next : nullptr);

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "core/chart_state.h"
 #include "core/moment.h"
@@ -33,13 +34,69 @@ struct ParsedPosition {
 // keeps `previousSign`; missing parts count as zero.
 ParsedPosition parse_position_text(std::string_view text, int previousSign = 0);
 
+// A body's exact values at 1 h, 2 h .. 23 h UT of a day on which its place bends too fast for
+// one cubic (light passing close to the Sun).
+struct HourlyTrack {
+    size_t slot = 0;  // kEphemerisBodies order
+    std::array<double, 23> lon{};
+    std::array<double, 23> speed{};
+};
+// The text of a day's tracks: "slot lon speed lon speed ...;..." in milliarcseconds.
+std::string hourly_tracks_text(const std::vector<HourlyTrack>& tracks);
+// Reads such a text; a damaged text gives no tracks.
+std::vector<HourlyTrack> parse_hourly_tracks(std::string_view text);
+
+// The exact values of a day at 0 h UT, where the table carries them beside its texts.
+struct ExactDay {
+    std::array<double, kEphemerisBodies.size()> lon{};    // degrees, 0..360
+    std::array<double, kEphemerisBodies.size()> speed{};  // degrees per day
+    double sidereal = 0;                                  // apparent Greenwich, degrees
+    double obliquity = 0;                                 // true obliquity, degrees
+    std::vector<HourlyTrack> hourly;
+    const HourlyTrack* track(size_t slot) const;
+};
+
 // One day of the ephemeris table, parsed: the bodies at 0 h UT and the sidereal time.
 struct EphemerisDay {
     int serialDay = 0;
     std::array<ParsedPosition, kEphemerisBodies.size()> bodies{};  // kEphemerisBodies order
     double siderealSeconds = 0;                                    // "sidt" in seconds
+    std::optional<ExactDay> exact;  // absent in a table holding the texts only
     const ParsedPosition& body(PointKey key) const;
 };
+
+// Positions of the exact columns in an efemeris cursor's table, in kExactEphemerisFields order;
+// empty when the table lacks any of them.
+std::vector<int> exact_columns(const Cursor& efemeris);
+// The exact values of the cursor's row; nullopt without the columns or with an empty value.
+std::optional<ExactDay> parse_exact(const Cursor& row, const std::vector<int>& columns);
+
+// The slot of a body in kEphemerisBodies order (the south node reads the north node's slot).
+size_t ephemeris_slot(PointKey key);
+
+// A body's motion through one day, from 0 h UT (f = 0) to the next 0 h UT (f = 1): the cubic
+// Hermite curve through both days' exact longitudes and speeds. The end longitude is unwrapped
+// so that the curve runs continuously across 0° Beran.
+struct DayMotion {
+    double l0 = 0, l1 = 0;  // degrees
+    double v0 = 0, v1 = 0;  // degrees per day
+    static DayMotion between(double lon0, double speed0, double lon1, double speed1);
+    double at(double f) const;     // unreduced degrees
+    double speed(double f) const;  // degrees per day
+};
+
+// A body's place (unreduced degrees) and speed (degrees per day) at the fraction f of the day
+// from the exact values of the day and the next: one cubic for the day, or one for each hour
+// where the day has an hourly track for the body.
+struct PlaceAndSpeed {
+    double lon = 0, speed = 0;
+};
+PlaceAndSpeed exact_motion_at(const ExactDay& day, const ExactDay& next, size_t slot, double f);
+
+// The times f in [0, 1) at which the cubic through y0 (f = 0) and y1 (f = 1) with the slopes
+// s0 and s1 changes sign (from negative to zero or above, or back), in order, to a precision far
+// below a second of a day.
+std::vector<double> sign_changes_within_day(double y0, double y1, double s0, double s1);
 
 // Reads days of table efemeris by serial day, keeping the recently read ones parsed, so that
 // stepping a clock back and forth around a day costs no further query.
@@ -66,6 +123,7 @@ class EphemerisReader {
     std::unique_ptr<Cursor> cursor_;
     std::unordered_map<int, std::optional<EphemerisDay>> cache_;
     std::optional<int> first_, last_;
+    std::vector<int> exactColumns_;  // empty when the table holds the texts only
 };
 
 // A body's place at a moment, as the value every output is made from.
@@ -74,8 +132,9 @@ struct BodyPosition {
     int signIndex = 0;
     int degrees = 0;  // truncated, within the sign
     int minutes = 0;
-    bool retrograde = false;   // the day's retrograde mark
-    std::string text() const;  // "14° 05'", with " R " when retrograde
+    bool retrograde = false;      // the day's retrograde mark, or the sign of the exact speed
+    std::optional<double> speed;  // degrees per day, from the exact values
+    std::string text() const;     // "14° 05'", with " R " when retrograde
     std::string_view signName() const;
 };
 
@@ -84,8 +143,13 @@ struct BodyPosition {
 BodyPosition interpolate_body(PointKey key, const ParsedPosition& day, const ParsedPosition* next,
                               long long utSeconds);
 
+// The position of an exact longitude (reduced into 0..360) with its speed: the degree and minute
+// truncated, retrograde when the speed is negative.
+BodyPosition exact_position(double longitude, double speed);
+
 // A body at a moment; the south node opposite the north node. nullopt when the moment's day is
-// not in the table.
+// not in the table. From the exact values of the day and the next when both carry them, else by
+// the linear rule of the texts.
 std::optional<BodyPosition> body_at(EphemerisReader& ephemeris, PointKey key, const Moment& when);
 
 // Whether a chart moment can be computed from the table: its day is there, and the days the

@@ -69,18 +69,22 @@ std::optional<double> regiomontanus_cusp(double houseOffset, double ra, double e
     return double(degrees(std::atan(std::tan(Ext(ra)) * std::cos(m) / std::cos(m + eps))));
 }
 
-// Three passes of the semi-arc iteration; nullopt when the arcsine leaves its domain.
+// The semi-arc iteration, repeated until the cusp stands still (three passes leave it up to
+// ten arc seconds off at 60° of latitude); nullopt when the arcsine leaves its domain.
 std::optional<double> placidus_cusp(Ext fraction, double ra, double eps, double phi) {
     const Ext tanPhi = std::tan(Ext(phi));
     Ext delta = arcsin(std::sin(Ext(eps)) * std::sin(Ext(ra)));
     Ext lambda = 0;
-    for (int pass = 1; pass <= 3; ++pass) {
+    for (int pass = 1; pass <= 100; ++pass) {
         const Ext x = tanPhi * std::tan(delta);
         if (!(std::fabs(x) <= 1)) return std::nullopt;
         const Ext a = arcsin(x) * fraction;
         const Ext m = std::atan(std::sin(a) / (std::tan(delta) * std::cos(Ext(ra))));
-        lambda = std::atan(std::tan(Ext(ra)) * std::cos(m) / std::cos(m + eps));
-        if (pass < 3) delta = arcsin(std::sin(Ext(eps)) * std::sin(lambda));
+        const Ext next = std::atan(std::tan(Ext(ra)) * std::cos(m) / std::cos(m + eps));
+        const bool settled = pass > 3 && std::fabs(next - lambda) < 1e-12L;
+        lambda = next;
+        if (settled) break;
+        delta = arcsin(std::sin(Ext(eps)) * std::sin(lambda));
     }
     return double(degrees(lambda));
 }
@@ -231,10 +235,45 @@ HouseResult cusps_at(const Moment& when, double daySidereal, std::optional<doubl
     return {HouseStatus::Ok, *cusps};
 }
 
+namespace {
+
+// The cusps from the exact sidereal time and obliquity, when the moment's UT day carries them.
+std::optional<HouseResult> exact_houses_at(EphemerisReader& ephemeris, const Moment& when,
+                                           const Coordinate& lon, const Coordinate& lat,
+                                           int houseSystem) {
+    long long u = when.utSeconds();
+    int serial = when.serialDay;
+    for (; u < 0; u += kDaySeconds) --serial;
+    for (; u >= kDaySeconds; u -= kDaySeconds) ++serial;
+    const EphemerisDay* day = ephemeris.day(serial);
+    if (!day || !day->exact) return std::nullopt;
+    const ExactDay x0 = *day->exact;
+    // The sidereal time and the obliquity run linearly between the exact values of two days;
+    // on the table's last day at the mean sidereal rate.
+    double siderealAdvance = 360.98564736629, obliquityChange = 0;
+    if (u > 0)
+        if (const EphemerisDay* next = ephemeris.day(serial + 1); next && next->exact) {
+            siderealAdvance = 360.0 + std::fmod(next->exact->sidereal - x0.sidereal + 720.0, 360.0);
+            obliquityChange = next->exact->obliquity - x0.obliquity;
+        }
+    const double f = double(u) / kDaySeconds;
+    const double east = (lon.degrees + lon.minutes / 60.0) * (lon.hemisphere == 'E' ? 1 : -1);
+    double ramc = std::fmod(x0.sidereal + f * siderealAdvance + east, 360.0);
+    if (ramc < 0) ramc += 360.0;
+    const auto cusps =
+        house_cusps(ramc, x0.obliquity + f * obliquityChange, lat.signedValue(), houseSystem);
+    if (!cusps) return HouseResult{HouseStatus::NoPlacidusSolution, {}};
+    return HouseResult{HouseStatus::Ok, *cusps};
+}
+
+}  // namespace
+
 HouseResult houses_at(EphemerisReader& ephemeris, const Moment& when, const Coordinate& lon,
                       const Coordinate& lat, int houseSystem) {
     const EphemerisDay* day = ephemeris.day(when.serialDay);
     if (!day) return {HouseStatus::NoPreviousDay, {}};
+    if (auto exact = exact_houses_at(ephemeris, when, lon, lat, houseSystem)) return *exact;
+    day = ephemeris.day(when.serialDay);
     const double daySidereal = day->siderealSeconds;
     std::optional<double> previous;
     if (when.utSeconds() < 0)

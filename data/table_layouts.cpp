@@ -23,6 +23,11 @@ std::vector<TableLayout> make_layouts() {
     for (const char* body : {"merkur", "venuse", "mars", "jupiter", "saturn", "uran", "neptun",
                              "pluto", "s_uzel", "pravy_uzel", "uzel", "lilith", "chiron"})
         efemeris.fields.push_back(str(body, 7));
+    // Beside the texts, the exact values of the day at 0 h UT in milliarcseconds: each body's
+    // longitude and daily speed, the apparent sidereal time and the true obliquity.
+    for (const std::string_view& field : kExactEphemerisFields)
+        efemeris.fields.push_back(of(field.data(), F::Integer));
+    efemeris.fields.push_back(of(kHourlyEphemerisField.data(), F::Memo));
     t.push_back(std::move(efemeris));
 
     t.push_back(

@@ -28,6 +28,24 @@ inline constexpr const char* kMetaTable = "horalun_meta";
 inline constexpr const char* kCreateMetaTableSql =
     "CREATE TABLE IF NOT EXISTS horalun_meta (tabulka TEXT PRIMARY KEY, otisk TEXT)";
 
+// The integer columns of efemeris after its texts, in milliarcseconds at 0 h UT: for each body of
+// the texts' order (slunce .. chiron, without pravy_uzel and uzel) its longitude ("_delka") and
+// daily speed ("_pohyb"), then the apparent Greenwich sidereal time as an angle and the true
+// obliquity of the ecliptic.
+inline constexpr std::string_view kExactEphemerisFields[] = {
+    "slunce_delka",  "slunce_pohyb",  "mesic_delka",    "mesic_pohyb",  "merkur_delka",
+    "merkur_pohyb",  "venuse_delka",  "venuse_pohyb",   "mars_delka",   "mars_pohyb",
+    "jupiter_delka", "jupiter_pohyb", "saturn_delka",   "saturn_pohyb", "uran_delka",
+    "uran_pohyb",    "neptun_delka",  "neptun_pohyb",   "pluto_delka",  "pluto_pohyb",
+    "s_uzel_delka",  "s_uzel_pohyb",  "lilith_delka",   "lilith_pohyb", "chiron_delka",
+    "chiron_pohyb",  "sidt_presny",   "sklon_ekliptiky"};
+// The text column of efemeris after the exact ones: for the days on which a body's apparent
+// place bends within hours (light passing close to the Sun), its hourly values; empty on the
+// other days. Written and read by core/ephemeris.
+inline constexpr std::string_view kHourlyEphemerisField = "hodinove_hodnoty";
+// Milliarcseconds in a degree.
+inline constexpr double kMasPerDegree = 3600.0 * 1000.0;
+
 // efemeris, letnicasy, stup_txt, nastaveni_aspektu, jmena, obce, direkce.
 const std::vector<TableLayout>& table_layouts();
 // nullptr for a table that is not one of the seven (the name compares exactly).

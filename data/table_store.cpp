@@ -1923,6 +1923,11 @@ bool Cursor::isNull(std::string_view field) const {
     return cell_at(current_row(), f).kind == Cell::Null;
 }
 
+bool Cursor::isNull(int position) const {
+    check_position(position);
+    return cell_at(current_row(), position).kind == Cell::Null;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Editing
 

@@ -215,6 +215,7 @@ class Cursor {
     double asDateTime(std::string_view field) const;  // serial days
     double asDateTime(int position) const;
     bool isNull(std::string_view field) const;
+    bool isNull(int position) const;
 
     // Editing. edit() and insert() throw TableError on a read-only cursor. Assignments are
     // allowed only in Edit or Insert state; text is converted to the field's type and a text

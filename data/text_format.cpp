@@ -175,4 +175,19 @@ std::optional<double> parse_float_text(std::string_view text, const TextFormat& 
     return v;
 }
 
+std::string format_iso_ut(double serialUt) {
+    const long long seconds = std::llround(serialUt * 86400.0);
+    long long day = seconds / 86400, rest = seconds % 86400;
+    if (rest < 0) {
+        rest += 86400;
+        --day;
+    }
+    int y = 0, m = 0, d = 0;
+    ymd_from_serial(int(day), y, m, d);
+    char text[32];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02lld:%02lld:%02lldZ", y, m, d, rest / 3600,
+                  rest % 3600 / 60, rest % 60);
+    return text;
+}
+
 }  // namespace horalun

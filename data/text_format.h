@@ -33,6 +33,9 @@ std::optional<int> parse_date_text(std::string_view text, const TextFormat& form
 // Serial day -> "24.4.1966" (no leading zeros).
 std::string format_date_text(int serial, const TextFormat& format = {});
 
+// A moment of Universal Time in serial days -> "1980-12-31T21:24:17Z", rounded to the second.
+std::string format_iso_ut(double serialUt);
+
 // "9:03" or "9:03:15" -> fraction of a day. nullopt on anything else (hours 0..24, minutes
 // and seconds 0..59).
 std::optional<double> parse_time_text(std::string_view text);

@@ -4,6 +4,9 @@
 #include <cmath>
 #include <filesystem>
 
+#include "core/chart_input.h"
+#include "core/ephemeris.h"
+#include "core/points.h"
 #include "data/table_store.h"
 #include "data/text_file.h"
 #include "data/text_format.h"
@@ -30,6 +33,101 @@ std::string RetroEvent::line() const {
            (start ? "Retro začátek" : "Retro konec");
 }
 
+std::string RetroEvent::listed_line() const {
+    return clockText.empty() ? line() : line() + "  " + clockText;
+}
+
+namespace {
+
+// The times f in [0, 1) at which the speed of the day's cubic motion changes sign: the roots of
+// a quadratic, split at its vertex.
+std::vector<double> stations_within_day(const DayMotion& m) {
+    std::vector<double> cuts{0.0};
+    // speed(f) = a f^2 + b f + c
+    const double c = m.speed(0.0), mid = m.speed(0.5), end = m.speed(1.0);
+    const double a = 2 * (end - 2 * mid + c), b = end - c - a;
+    if (a != 0) {
+        const double vertex = -b / (2 * a);
+        if (vertex > 0 && vertex < 1) cuts.push_back(vertex);
+    }
+    cuts.push_back(1.0);
+    std::vector<double> roots;
+    for (size_t i = 0; i + 1 < cuts.size(); ++i) {
+        double lo = cuts[i], hi = cuts[i + 1];
+        const bool below = m.speed(lo) < 0;
+        if (below == (m.speed(hi) < 0)) continue;
+        for (int k = 0; k < 50; ++k) {
+            const double x = 0.5 * (lo + hi);
+            ((m.speed(x) < 0) == below ? lo : hi) = x;
+        }
+        if (lo < 1.0) roots.push_back(0.5 * (lo + hi));
+    }
+    return roots;
+}
+
+// The stations from exact values, from 0 h UT of `first` to the end of the local date `end`.
+// False when a day of the span lacks its exact values.
+bool exact_stations(const std::shared_ptr<Database>& db, int first, int end,
+                    const std::array<bool, 9>& bodies, std::vector<RetroEvent>& events) {
+    Cursor ephemeris(db, "efemeris", true);
+    ephemeris.selectIndex("datum");
+    const std::vector<int> columns = exact_columns(ephemeris);
+    if (columns.empty() || !ephemeris.findKey(format_date_text(first, db->format()))) return false;
+    std::optional<ExactDay> today = parse_exact(ephemeris, columns);
+    if (!today) return false;
+    struct Found {
+        double ut;
+        int body;
+        bool start;
+    };
+    std::vector<Found> found;
+    for (int d = first; d <= end; ++d) {
+        ephemeris.next();
+        if (ephemeris.eof()) break;
+        std::optional<ExactDay> next = parse_exact(ephemeris, columns);
+        if (!next) return false;
+        for (size_t b = 0; b < 9; ++b) {
+            if (!bodies[b]) continue;
+            const size_t slot = ephemeris_slot(*point_key_from_text(kRetroFields[b]));
+            const DayMotion m = DayMotion::between(today->lon[slot], today->speed[slot],
+                                                   next->lon[slot], next->speed[slot]);
+            for (const double f : stations_within_day(m))
+                found.push_back({d + f, int(b), m.speed(f + 1e-9) < 0});
+        }
+        today = std::move(next);
+    }
+    std::optional<Cursor> summer;
+    if (db->hasTable("letnicasy")) summer.emplace(db, "letnicasy", true);
+    std::sort(found.begin(), found.end(), [](const Found& a, const Found& b) {
+        return a.ut != b.ut ? a.ut < b.ut : a.body < b.body;
+    });
+    for (const Found& f : found) {
+        // The local clock: standard time an hour after UT, with the summer time of that moment.
+        const long long minute = std::llround(f.ut * 1440.0) + 60;
+        const ClockBoxes boxes =
+            summer ? clock_boxes_at_standard(*summer, minute / 1440.0) : ClockBoxes{};
+        const long long local = minute + (boxes.summer ? 60 : 0) - (boxes.winter ? 60 : 0);
+        long long day = local / 1440, rest = local % 1440;
+        if (rest < 0) {
+            rest += 1440;
+            --day;
+        }
+        if (day > end) continue;
+        RetroEvent e;
+        e.serialDay = int(day);
+        e.dateText = format_date_text(int(day), db->format());
+        e.body = f.body;
+        e.start = f.start;
+        e.utSerial = f.ut;
+        e.clockText = std::to_string(rest / 60) + ":" + (rest % 60 < 10 ? "0" : "") +
+                      std::to_string(rest % 60);
+        events.push_back(std::move(e));
+    }
+    return true;
+}
+
+}  // namespace
+
 RetroOutcome find_retrogrades(const std::shared_ptr<Database>& db,
                               const SignificantDatesRequest& request) {
     RetroOutcome out;
@@ -50,6 +148,17 @@ RetroOutcome find_retrogrades(const std::shared_ptr<Database>& db,
     const int endYear = y + request.years;
     const int end = serial_from_ymd(endYear, m, std::min(d, days_in_month(endYear, m)));
 
+    // Exact stations from the local start date's end on: the day after it at 0 h local time.
+    {
+        std::vector<RetroEvent> events;
+        if (exact_stations(db, *start, end, request.bodies, events)) {
+            for (RetroEvent& e : events)
+                if (e.serialDay > *start) out.events.push_back(std::move(e));
+            out.ok = true;
+            return out;
+        }
+    }
+
     int columns[9];
     for (size_t b = 0; b < 9; ++b) columns[b] = ephemeris.fieldIndex(kRetroFields[b]);
     const int dateColumn = ephemeris.fieldIndex("datum");
@@ -69,7 +178,12 @@ RetroOutcome find_retrogrades(const std::shared_ptr<Database>& db,
             const bool now = marked(b);
             if (now == retro[b]) continue;
             retro[b] = now;
-            out.events.push_back({day, ephemeris.asText(dateColumn), int(b), now});
+            RetroEvent e;
+            e.serialDay = day;
+            e.dateText = ephemeris.asText(dateColumn);
+            e.body = int(b);
+            e.start = now;
+            out.events.push_back(std::move(e));
         }
     }
     out.ok = true;

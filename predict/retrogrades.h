@@ -4,6 +4,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,8 +33,14 @@ struct RetroEvent {
     std::string dateText;
     int body = 0;  // index into kRetroFields
     bool start = true;
+    // The exact station, where the table carries exact values: its moment (serial days of
+    // Universal Time) and the local clock "14:23" of the date.
+    std::optional<double> utSerial;
+    std::string clockText;
     // "16.3.1900 Merkur  Retro začátek"
     std::string line() const;
+    // The line with the clock of the station after it, as the window lists it.
+    std::string listed_line() const;
 };
 
 struct RetroOutcome {
@@ -43,8 +50,11 @@ struct RetroOutcome {
 };
 
 // Every day after the start date up to the same date `years` later (within the table): a body
-// whose mark appears gives a start, one whose mark disappears an end. The state of all nine is
-// read from the start date's row, which itself gives no line.
+// that turns backward gives a start, one that turns forward again an end. With exact values in
+// the table the station is the moment the interpolated speed changes sign, dated by the local
+// clock (Central European time with the summer-time table); without them the day whose
+// retrograde mark appears or disappears. The state of all nine is read from the start date,
+// which itself gives no line.
 RetroOutcome find_retrogrades(const std::shared_ptr<Database>& db,
                               const SignificantDatesRequest& request);
 

@@ -83,6 +83,7 @@ PredictRun run_return(ChartSession& session, const ReturnRequest& request) {
         return run;
     }
     finish(session, run);
+    run.eventUt = found.utSerial;
     return run;
 }
 

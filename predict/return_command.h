@@ -2,6 +2,8 @@
 // settings record: from the natal chart in the session to the computed chart.
 #pragma once
 
+#include <optional>
+
 #include <string>
 
 #include "core/chart_calculation.h"
@@ -14,6 +16,7 @@ struct PredictRun {
     bool validated = false;          // the main inputs passed validation (the search or step ran)
     std::string dateText, timeText;  // the computed moment in the main inputs
     bool summer = false, winter = false;
+    std::optional<double> eventUt;  // a return's exact moment, serial days of Universal Time
     CalculationResult calculation;
 };
 

@@ -14,25 +14,25 @@ namespace {
 
 constexpr long long kDayMinutes = 1440;
 
-// Days before 30.12.1899 are negative: split an absolute minute with floor division.
-Moment moment_of_minute(long long minute) {
-    long long day = minute / kDayMinutes, rest = minute % kDayMinutes;
+// Days before 30.12.1899 are negative: split an absolute second with floor division.
+Moment moment_of_second(long long second) {
+    long long day = second / kDaySeconds, rest = second % kDaySeconds;
     if (rest < 0) {
-        rest += kDayMinutes;
+        rest += kDaySeconds;
         --day;
     }
-    return {int(day), int(rest) * 60};
+    return {int(day), int(rest)};
 }
 
-// The body's signed distance past the target, reduced into -180..180, at an absolute minute
-// (minutes from 0:00 of serial day 0, standard time); nullopt off the table.
+// The body's signed distance past the target, reduced into -180..180, at an absolute second
+// (seconds from 0:00 of serial day 0, standard time); nullopt off the table.
 class Distance {
   public:
     Distance(EphemerisReader& ephemeris, PointKey body, double target)
         : ephemeris_(ephemeris), body_(body), target_(target) {}
 
-    std::optional<double> at(long long minute) const {
-        const auto pos = body_at(ephemeris_, body_, moment_of_minute(minute));
+    std::optional<double> at(long long second) const {
+        const auto pos = body_at(ephemeris_, body_, moment_of_second(second));
         if (!pos) return std::nullopt;
         double d = std::fmod(pos->longitude - target_, 360.0);
         if (d <= -180) d += 360;
@@ -49,14 +49,14 @@ class Distance {
 // A day whose 0:00 lies at or before the crossing and whose next 0:00 lies after it. The wrap
 // from +180 to -180 is a fall, never a rise, so it never counts as a crossing.
 bool crosses_within(const Distance& dist, int day) {
-    const auto a = dist.at(day * kDayMinutes);
-    const auto b = dist.at((day + 1) * kDayMinutes);
+    const auto a = dist.at(day * 1LL * kDaySeconds);
+    const auto b = dist.at((day + 1LL) * kDaySeconds);
     return a && b && *a <= 0 && *b > 0 && *b - *a < 90;
 }
 
-// The minute nearest the crossing inside a day that crosses_within found.
-long long nearest_minute(const Distance& dist, int day) {
-    long long lo = day * kDayMinutes, hi = lo + kDayMinutes;
+// The second nearest the crossing inside a day that crosses_within found.
+long long nearest_second(const Distance& dist, int day) {
+    long long lo = day * 1LL * kDaySeconds, hi = lo + kDaySeconds;
     double flo = *dist.at(lo), fhi = *dist.at(hi);
     // Both bodies move forward only, so the distance rises through the day.
     while (hi - lo > 1) {
@@ -108,13 +108,16 @@ ReturnSearchResult find_return_standard(EphemerisReader& ephemeris, const Return
         }
     }
     if (!day) return {};
-    long long minute = nearest_minute(dist, *day);
-    // A lunar return is the first from the start: a nearest minute just before 0:00 of the 1st
-    // belongs to that crossing still, and stays on the start day.
+    const long long second = nearest_second(dist, *day);
+    // The nearest whole minute of the clock. A lunar return is the first from the start: a
+    // nearest minute just before 0:00 of the 1st belongs to that crossing still, and stays on
+    // the start day.
+    long long minute = (second + 30) / 60;
     if (!solar) minute = std::max(minute, serial_from_ymd(year, request.month, 1) * kDayMinutes);
     ReturnSearchResult r;
     r.found = true;
-    r.moment = moment_of_minute(minute);
+    r.moment = moment_of_second(minute * 60);
+    r.utSerial = double(second - 3600) / kDaySeconds;
     return r;
 }
 
@@ -168,6 +171,7 @@ ReturnMoment find_return_moment(ChartSession& session, const ReturnRequest& requ
         in.setBox(Box::NatalSummer, boxes.summer);
         in.setBox(Box::NatalWinter, boxes.winter);
     }
+    out.utSerial = found.utSerial;
     out.summer = in.box(Box::NatalSummer);
     out.winter = in.box(Box::NatalWinter);
     const Moment clock = shift_to_clock_time(found.moment, out.summer, out.winter);

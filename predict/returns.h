@@ -33,7 +33,8 @@ struct DialogOutcome {
 // A return found in Central European standard time, at the nearest minute.
 struct ReturnSearchResult {
     bool found = false;
-    Moment moment;  // clockSeconds is a whole minute, < 86400
+    Moment moment;        // clockSeconds is a whole minute, < 86400
+    double utSerial = 0;  // the exact moment to the second, serial days of Universal Time
 };
 
 // The crossing of `target` (degrees) by the Sun or the Moon. A solar return of year Y is the
@@ -55,6 +56,7 @@ struct ReturnMoment {
     std::string message;  // the Czech message when !ok
     std::string dateText, timeText;
     bool summer = false, winter = false;
+    double utSerial = 0;  // the exact moment of the return
 };
 
 // The whole search of the return command on the session: the return in standard time, the

@@ -6,6 +6,7 @@
 
 #include "core/ephemeris.h"
 #include "core/zodiac.h"
+#include "data/table_layouts.h"
 #include "data/text_format.h"
 
 namespace horalun {
@@ -176,6 +177,22 @@ int summer_time_applies(const SummerTimeTable& table, int serialDay, int hour, i
     return 0;
 }
 
+namespace {
+
+// Moves a standard-time date and hour to the clock of its summer or winter time.
+void apply_summer_time(const SummerTimeTable& table, int& day, int& hour, int minute) {
+    hour += summer_time_applies(table, day, hour, minute);
+    if (hour >= 24) {
+        hour -= 24;
+        ++day;
+    } else if (hour < 0) {
+        hour += 24;
+        --day;
+    }
+}
+
+}  // namespace
+
 double PointSource::at(const SearchDay& day) const {
     if (slot < 0) return fixed;
     double l = day.lon[size_t(slot)];
@@ -333,25 +350,107 @@ FoundMoment moment_at(const PreparedRow& row, const SearchDay& today, const Sear
         else
             sign2 = sign1;
     }
-    if (summer) {
-        hour += summer_time_applies(*summer, day, hour, minute);
-        if (hour >= 24) {
-            hour -= 24;
-            ++day;
-        } else if (hour < 0) {
-            hour += 24;
-            --day;
-        }
-    }
+    if (summer) apply_summer_time(*summer, day, hour, minute);
     FoundMoment f;
     f.serialDay = day;
     f.hour = hour;
     f.minute = minute;
     f.minuteUt = m;
+    f.utSerial = today.serialDay + m / 1440.0;
     const auto& signs = zodiac_signs();
     f.signs = std::string(signs[size_t(sign1)].name);
     if (sign2 != sign1) f.signs += " / " + std::string(signs[size_t(sign2)].name);
     return f;
+}
+
+namespace {
+
+// A point's exact place and speed at the fraction f of the day.
+PlaceAndSpeed point_motion(const PointSource& p, const SearchDay& today, const SearchDay& tomorrow,
+                           double f) {
+    if (p.slot < 0) return {p.fixed, 0};
+    ExactDay a, b;
+    const size_t s = size_t(p.slot);
+    a.lon[s] = today.lon[s];
+    a.speed[s] = today.speed[s];
+    b.lon[s] = tomorrow.lon[s];
+    b.speed[s] = tomorrow.speed[s];
+    for (const HourlyTrack& t : today.hourly)
+        if (t.slot == s) a.hourly.push_back(t);
+    PlaceAndSpeed m = exact_motion_at(a, b, s, f);
+    if (p.southNode) m.lon += 180.0;
+    return m;
+}
+
+bool has_track(const PointSource& p, const SearchDay& day) {
+    for (const HourlyTrack& t : day.hourly)
+        if (int(t.slot) == p.slot) return true;
+    return false;
+}
+
+}  // namespace
+
+std::vector<double> exact_passages(const PreparedRow& row, const SearchDay& today,
+                                   const SearchDay& tomorrow) {
+    const double timing = row.fixedPosition ? 0.0 : row.target;
+    double d0 = std::remainder(row.second.at(today) - row.first.at(today) - timing, 360.0);
+    // Far from the target the day cannot reach it: no body moves 90° a day.
+    if (std::fabs(d0) > 90.0) return {};
+    if (!has_track(row.first, today) && !has_track(row.second, today)) {
+        const double d1 = d0 +
+                          std::remainder(row.second.at(tomorrow) - row.second.at(today), 360.0) -
+                          std::remainder(row.first.at(tomorrow) - row.first.at(today), 360.0);
+        return sign_changes_within_day(d0, d1, row.second.speed(today) - row.first.speed(today),
+                                       row.second.speed(tomorrow) - row.first.speed(tomorrow));
+    }
+    // A point whose place bends within the day: the deviation hour by hour.
+    std::vector<double> roots;
+    const auto deviation = [&](double f) {
+        const PlaceAndSpeed a = point_motion(row.first, today, tomorrow, f);
+        const PlaceAndSpeed b = point_motion(row.second, today, tomorrow, f);
+        return PlaceAndSpeed{b.lon - a.lon, b.speed - a.speed};
+    };
+    PlaceAndSpeed start = deviation(0);
+    double y0 = d0;
+    for (int h = 0; h < 24; ++h) {
+        const PlaceAndSpeed end = deviation((h + 1) / 24.0);
+        const double y1 = y0 + std::remainder(end.lon - start.lon, 360.0);
+        for (const double g : sign_changes_within_day(y0, y1, start.speed / 24, end.speed / 24))
+            roots.push_back((h + g) / 24.0);
+        start = end;
+        y0 = y1;
+    }
+    return roots;
+}
+
+FoundMoment exact_moment_at(const PreparedRow& row, const SearchDay& today,
+                            const SearchDay& tomorrow, double f, const SummerTimeTable* summer) {
+    const auto sign = [](double lon) {
+        double b = std::fmod(lon, 360.0);
+        if (b < 0) b += 360.0;
+        return std::min(11, int(b / 30.0));
+    };
+    int sign1 = sign(point_motion(row.first, today, tomorrow, f).lon);
+    int sign2 = sign(point_motion(row.second, today, tomorrow, f).lon);
+    if (row.fixedPosition) sign2 = sign1;
+
+    FoundMoment found;
+    found.minuteUt = f * 1440.0;
+    found.utSerial = today.serialDay + f;
+    // The nearest whole minute of Universal Time, then the standard clock an hour ahead.
+    long long minute = std::llround(f * 1440.0) + 60;
+    int day = today.serialDay;
+    for (; minute >= 1440; minute -= 1440) ++day;
+    int hour = int(minute / 60);
+    const int minuteOfHour = int(minute % 60);
+    if (summer) apply_summer_time(*summer, day, hour, minuteOfHour);
+    found.serialDay = day;
+    found.hour = hour;
+    found.minute = minuteOfHour;
+    const auto& signs = zodiac_signs();
+    found.signs = std::string(signs[size_t(sign1)].name);
+    if (sign2 != sign1) found.signs += " / " + std::string(signs[size_t(sign2)].name);
+    return found;
 }
 
 std::optional<FoundMoment> find_aspect_moment(const PreparedRow& row, const SearchDay& today,
@@ -443,6 +542,7 @@ AspectSearch::AspectSearch(std::shared_ptr<Database> db, SearchChart chart)
     ephemeris_.selectIndex("datum");
     for (size_t i = 0; i < kEphemerisBodies.size(); ++i)
         columns_[i] = ephemeris_.fieldIndex(point_key_text(kEphemerisBodies[i]));
+    exactColumns_ = exact_columns(ephemeris_);
     if (db_->hasTable("letnicasy")) {
         Cursor periods(db_, "letnicasy", true);
         summer_ = SummerTimeTable(periods);
@@ -477,6 +577,7 @@ void AspectSearch::add_result(const PreparedRow& row, const FoundMoment& found) 
     r.aspect = row.aspect;
     r.time = format_result_time(found.hour, found.minute);
     r.signs = found.signs;
+    r.ut = format_iso_ut(found.utSerial);
     results.append(std::move(r));
     state.resultIndex = int(results.size()) - 1;
 }
@@ -517,6 +618,23 @@ bool AspectSearch::hlavni_telo(const std::vector<PreparedRow>& rows, int firstDa
     }
     const auto read = [&](SearchDay& day) {
         day.serialDay = int(std::floor(ephemeris_.asDateTime("datum")));
+        day.exact = !exactColumns_.empty();
+        for (size_t i = 0; i < used.size() && day.exact; ++i) {
+            if (!used[i]) continue;
+            const int lon = exactColumns_[2 * i], speed = exactColumns_[2 * i + 1];
+            if (ephemeris_.isNull(lon) || ephemeris_.isNull(speed)) {
+                day.exact = false;
+                break;
+            }
+            day.lon[i] = double(ephemeris_.asInteger(lon)) / kMasPerDegree;
+            day.speed[i] = double(ephemeris_.asInteger(speed)) / kMasPerDegree;
+        }
+        day.hourly.clear();
+        if (day.exact && exactColumns_.size() > std::size(kExactEphemerisFields) &&
+            !ephemeris_.isNull(exactColumns_.back()))
+            for (HourlyTrack& t : parse_hourly_tracks(ephemeris_.asText(exactColumns_.back())))
+                if (used[t.slot]) day.hourly.push_back(std::move(t));
+        if (day.exact) return;
         for (size_t i = 0; i < used.size(); ++i) {
             if (!used[i] || columns_[i] < 0) continue;
             const ParsedPosition p = parse_position_text(ephemeris_.asText(columns_[i]));
@@ -569,6 +687,14 @@ bool AspectSearch::hlavni_telo(const std::vector<PreparedRow>& rows, int firstDa
                 continue;
             }
             PassageTrack& t = tracks[i];
+            if (today.exact && tomorrow.exact) {
+                // Exact values: the passages are the roots of the cubic motion within the day.
+                if (!inSpan) continue;
+                for (const double f : exact_passages(row, today, tomorrow))
+                    add_result(row, exact_moment_at(row, today, tomorrow, f,
+                                                    chart_.summerTime ? &summer_ : nullptr));
+                continue;
+            }
             if (!inSpan && t.run.empty()) continue;
             const double d0 = row_deviation(row, today, row.target);
             const double d1 = row_deviation(row, tomorrow, row.target);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/chart_state.h"
+#include "core/ephemeris.h"
 #include "core/progress.h"
 #include "data/table_store.h"
 #include "search/combination_list.h"  // CombinationRow
@@ -43,6 +44,7 @@ struct SearchResultRow {
     std::string date, first, second, aspect, time, signs;
     int serialDay = 0;
     int clockMinutes = 0;  // the local clock of the time column, hour * 60 + minute
+    std::string ut;        // the exact moment, "1980-12-31T21:24:17Z"
     std::array<std::string, 6> cells() const { return {date, first, second, aspect, time, signs}; }
 };
 
@@ -131,6 +133,9 @@ int summer_time_applies(const SummerTimeTable& table, int serialDay, int hour, i
 struct SearchDay {
     int serialDay = 0;
     std::array<double, 13> lon{};
+    std::array<double, 13> speed{};   // degrees per day, when exact
+    bool exact = false;               // lon and speed are the table's exact values
+    std::vector<HourlyTrack> hourly;  // the day's hourly tracks, when exact
 };
 
 // Where a point's longitude comes from: an ephemeris column, or a fixed value.
@@ -139,6 +144,7 @@ struct PointSource {
     bool southNode = false;
     double fixed = 0;
     double at(const SearchDay& day) const;
+    double speed(const SearchDay& day) const { return slot < 0 ? 0 : day.speed[size_t(slot)]; }
 };
 
 // A combination row ready for the day loop.
@@ -182,7 +188,18 @@ struct FoundMoment {
     int hour = 0, minute = 0;
     std::string signs;
     double minuteUt = 0;  // minutes after 0 h UT of the examined day
+    double utSerial = 0;  // the moment itself, serial days of Universal Time
 };
+
+// The times (fractions of the day after 0 h UT) at which the row's angle passes its target
+// during a day whose both ends carry exact values: the changes of sign of the deviation on the
+// cubic motion of both points.
+std::vector<double> exact_passages(const PreparedRow& row, const SearchDay& today,
+                                   const SearchDay& tomorrow);
+// The local moment and signs of such a passage: the exact time rounded to the nearest minute,
+// then the Central European clock with its summer time. `summer` may be null.
+FoundMoment exact_moment_at(const PreparedRow& row, const SearchDay& today,
+                            const SearchDay& tomorrow, double f, const SummerTimeTable* summer);
 
 // The local moment, signs and clock of minute m after 0 h UT of `today`. `summer` may be null
 // (no summer-time shift).
@@ -282,6 +299,7 @@ class AspectSearch {
     Cursor ephemeris_;
     SummerTimeTable summer_;
     std::array<int, 13> columns_{};
+    std::vector<int> exactColumns_;  // empty when the table holds the texts only
     bool filter_ = false;
     int filterDays_ = 0;
 };

@@ -1261,12 +1261,11 @@ void TForm1::significantDatesCommand() {
                                    MessageKind::Warning);
     guarded([&] {
         TForm11 window(folder_, this);
-        // An unwritten file would show an earlier search: the list found now is shown.
-        if (!written) {
-            QStringList lines;
-            for (const RetroEvent& e : outcome.events) lines << q(e.line());
-            window.memo()->setPlainText(lines.join(QLatin1Char('\n')));
-        }
+        // The list found now, with the clock of each station beside its line (the file keeps
+        // the lines alone, and an unwritten one would show an earlier search).
+        QStringList lines;
+        for (const RetroEvent& e : outcome.events) lines << q(e.listed_line());
+        window.memo()->setPlainText(lines.join(QLatin1Char('\n')));
         execDialog(window);
     });
 }

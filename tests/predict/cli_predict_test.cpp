@@ -68,11 +68,14 @@ TEST_F(CliPredictTest, RetroWritesTheFileAndPrintsEvents) {
     ASSERT_EQ(r.status, 0);
     const auto j = nlohmann::json::parse(r.out);
     ASSERT_EQ(j["events"].size(), 8u);
-    EXPECT_EQ(j["events"][0],
-              nlohmann::json({{"date", "16.3.1900"}, {"body", "merkur"}, {"event", "start"}}));
+    EXPECT_EQ(j["events"][0], nlohmann::json({{"date", "15.3.1900"},
+                                              {"time", "14:22"},
+                                              {"ut", "1900-03-15T13:22:01Z"},
+                                              {"body", "merkur"},
+                                              {"event", "start"}}));
     EXPECT_EQ(j["events"][1]["event"], "end");
     const std::string file = horalun::read_text_file((dir / "retro.txt").string());
-    EXPECT_EQ(file.substr(0, file.find('\n')), "16.3.1900 Merkur  Retro začátek");
+    EXPECT_EQ(file.substr(0, file.find('\n')), "15.3.1900 Merkur  Retro začátek");
 }
 
 TEST_F(CliPredictTest, RefusedInputExitsWithTwo) {

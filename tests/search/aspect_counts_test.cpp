@@ -64,7 +64,7 @@ TEST(AspectCounts, CandidateWithinFiveDegrees) {
 
 TEST(AspectCounts, SpoctiAspektyAndListedDays) {
     SearchResultList list;
-    list.append({"1.1.2025", "slunce", "mesic", "trigon", "", "", 0});
+    list.append({"1.1.2025", "slunce", "mesic", "trigon", "", "", 0, 0, ""});
     EXPECT_EQ(spocti_aspekty(list, 0, "1.1.2025", "slunce", "mesic", "trigon"), 1);
     EXPECT_EQ(spocti_aspekty(list, 0, "1.1.2025", "slunce", "mesic", "sextil"), 0);
     EXPECT_EQ(spocti_aspekty(list, 0, "2.1.2025", "slunce", "mesic", "trigon"), 0);

@@ -1,6 +1,6 @@
 // New and full moons found by the search over 250 years against the Swiss Ephemeris at the exact
 // moment and the local clock of the system time-zone database (Europe/Prague): none missing,
-// none extra, every local time within the limit of interpolating between daily values.
+// none extra, every exact moment within 30 s and every local clock within its rounding more.
 #include <gtest/gtest.h>
 #include <swephexp.h>
 
@@ -96,8 +96,11 @@ TEST(LunationsAccuracy, NewAndFullMoons1900To2150MatchTheSwissEphemerisAndTheClo
             for (int dst : {0, 1})
                 off = std::min(off, std::llabs(local_to_unix(r, dst) - inside[i]));
             worst = std::max(worst, off);
-            // Six minutes of interpolation, and the half minute of a clock in whole minutes.
-            EXPECT_LE(off, 6 * 60 + 30) << r.date << " " << r.time;
+            // The half minute of a clock in whole minutes more than the exact moment.
+            EXPECT_LE(off, 60) << r.date << " " << r.time;
+            std::tm ut{};
+            ASSERT_TRUE(strptime(r.ut.c_str(), "%Y-%m-%dT%H:%M:%SZ", &ut)) << r.ut;
+            EXPECT_LE(std::llabs((long long)timegm(&ut) - inside[i]), 30) << r.ut;
         }
         RecordProperty(k.target == 0 ? "worstNewMoonSeconds" : "worstFullMoonSeconds", int(worst));
     }

@@ -1,5 +1,5 @@
-// Interpolated positions from the generated data.tdb against the Swiss Ephemeris computed at
-// the exact moment, at a few hundred moments from 1900 to 2150.
+// Positions and house cusps from the generated data.tdb against the Swiss Ephemeris computed at
+// the exact moment, at a few hundred random moments from 1800 to 2200.
 #include <gtest/gtest.h>
 #include <swephexp.h>
 
@@ -7,6 +7,7 @@
 #include <random>
 
 #include "core/ephemeris.h"
+#include "core/houses.h"
 #include "data/table_store.h"
 #include "data/text_format.h"
 
@@ -16,73 +17,90 @@ namespace {
 struct Body {
     PointKey key;
     int swe;
-    double toleranceMinutes;
 };
 constexpr Body kBodies[] = {
-    {PointKey::slunce, SE_SUN, 0.1},
-    {PointKey::mesic, SE_MOON, 6},
-    // Near its stations and inferior conjunctions Mercury's daily motion changes so fast that a
-    // straight line between two days' values departs from it by up to 1.94' (an hourly scan of
-    // 1900-2150); 3.6 % of moments lie beyond 1'.
-    {PointKey::merkur, SE_MERCURY, 2},
-    {PointKey::venuse, SE_VENUS, 1},
-    {PointKey::mars, SE_MARS, 1},
-    {PointKey::jupiter, SE_JUPITER, 1},
-    {PointKey::saturn, SE_SATURN, 1},
-    {PointKey::uran, SE_URANUS, 1},
-    {PointKey::neptun, SE_NEPTUNE, 1},
-    {PointKey::pluto, SE_PLUTO, 1},
-    {PointKey::s_uzel, SE_MEAN_NODE, 1},
-    {PointKey::lilith, SE_MEAN_APOG, 1},
-    {PointKey::chiron, SE_CHIRON, 1},
+    {PointKey::slunce, SE_SUN},       {PointKey::mesic, SE_MOON},
+    {PointKey::merkur, SE_MERCURY},   {PointKey::venuse, SE_VENUS},
+    {PointKey::mars, SE_MARS},        {PointKey::jupiter, SE_JUPITER},
+    {PointKey::saturn, SE_SATURN},    {PointKey::uran, SE_URANUS},
+    {PointKey::neptun, SE_NEPTUNE},   {PointKey::pluto, SE_PLUTO},
+    {PointKey::s_uzel, SE_MEAN_NODE}, {PointKey::lilith, SE_MEAN_APOG},
+    {PointKey::chiron, SE_CHIRON},
 };
 
-double arc_minutes_between(double a, double b) {
+double arc_seconds_between(double a, double b) {
     double d = std::fmod(std::fabs(a - b), 360.0);
     if (d > 180) d = 360 - d;
-    return d * 60;
+    return d * 3600;
 }
 
-TEST(PositionsAccuracy, MatchTheSwissEphemerisWithinTheStatedLimits) {
-    Cursor eph(Database::open(HORALUN_GENERATED_DATA), "efemeris", true);
-    eph.selectIndex("datum");
-    swe_set_ephe_path(const_cast<char*>("/usr/share/libswe/ephe"));
+class Accuracy : public ::testing::Test {
+  protected:
+    void SetUp() override { swe_set_ephe_path(const_cast<char*>("/usr/share/libswe/ephe")); }
+    void TearDown() override { swe_close(); }
+    EphemerisReader reader{Database::open(HORALUN_GENERATED_DATA)};
+    std::mt19937 rng{20261213};
+    // A random moment of the table, whole seconds of the Central European clock, and its UT
+    // Julian day.
+    std::pair<Moment, double> moment() {
+        std::uniform_int_distribution<int> day(serial_from_ymd(1800, 1, 3),
+                                               serial_from_ymd(2200, 12, 30));
+        std::uniform_int_distribution<int> second(0, kDaySeconds - 1);
+        const Moment m{day(rng), second(rng)};
+        return {m, 2415018.5 + m.serialDay + double(m.utSeconds()) / kDaySeconds};
+    }
+};
 
-    std::mt19937 rng(20261211);
-    const int first = serial_from_ymd(1900, 1, 1);
-    const int last = serial_from_ymd(2150, 12, 31);
-    std::uniform_int_distribution<int> day(first, last);
-    std::uniform_int_distribution<int> minute(60, 24 * 60 - 1);  // 1:00 .. 23:59 CET
-
+// Every body within 1" of the Swiss Ephemeris, the retrograde mark the sign of its speed, the
+// speed itself within 2" a day (the slope of the cubic between two days).
+TEST_F(Accuracy, PositionsWithinOneArcSecond) {
     double worst[std::size(kBodies)] = {};
     for (int sample = 0; sample < 400; ++sample) {
-        const int serial = day(rng);
-        const int clock = minute(rng);
-        ChartState st;
-        st.dateText = format_date_text(serial);
-        st.timeText = std::to_string(clock / 60) + ":" + std::to_string(clock % 60);
-        ASSERT_TRUE(eph.findKey(st.dateText)) << st.dateText;
-
-        int y, m, d;
-        ymd_from_serial(serial, y, m, d);
-        const double jdUt = swe_julday(y, m, d, (clock - 60) / 60.0, SE_GREG_CAL);
+        const auto [when, jd] = moment();
         for (size_t b = 0; b < std::size(kBodies); ++b) {
-            st.currentKey = kBodies[b].key;
-            st.fieldText = ephemeris_text(eph, st.currentKey);
-            const double ours = body_position(st, eph);
+            const auto ours = body_at(reader, kBodies[b].key, when);
+            ASSERT_TRUE(ours && ours->speed);
             double xx[6];
             char err[256];
-            ASSERT_GE(swe_calc_ut(jdUt, kBodies[b].swe, SEFLG_SWIEPH, xx, err), 0) << err;
-            const double diff = arc_minutes_between(ours, xx[0]);
-            worst[b] = std::max(worst[b], diff);
-            EXPECT_LE(diff, kBodies[b].toleranceMinutes)
-                << point_key_text(st.currentKey) << " at " << st.dateText << ' ' << st.timeText
-                << ": ours " << ours << "°, Swiss Ephemeris " << xx[0] << "°";
+            ASSERT_GE(swe_calc_ut(jd, kBodies[b].swe, SEFLG_SWIEPH | SEFLG_SPEED, xx, err), 0)
+                << err;
+            const double off = arc_seconds_between(ours->longitude, xx[0]);
+            worst[b] = std::max(worst[b], off);
+            EXPECT_LE(off, 1.0) << point_key_text(kBodies[b].key) << " at "
+                                << format_date_text(when.serialDay) << " +" << when.clockSeconds
+                                << " s: ours " << ours->longitude << "°, Swiss Ephemeris " << xx[0];
+            EXPECT_NEAR(*ours->speed, xx[3], 2.0 / 3600);
+            if (std::fabs(xx[3]) > 2.0 / 3600) {
+                EXPECT_EQ(ours->retrograde, xx[3] < 0);
+            }
         }
     }
     for (size_t b = 0; b < std::size(kBodies); ++b)
         RecordProperty(std::string(point_key_text(kBodies[b].key)), std::to_string(worst[b]));
-    swe_close();
+}
+
+// ASC and MC within 1", the other cusps within 2" of the Swiss Ephemeris's houses of the same
+// moment and place, in both systems, at places given in whole arc minutes.
+TEST_F(Accuracy, CuspsOfBothSystems) {
+    std::uniform_int_distribution<int> lonMinutes(-180 * 60 + 1, 180 * 60 - 1);
+    std::uniform_int_distribution<int> latMinutes(-60 * 60, 60 * 60);
+    for (int sample = 0; sample < 300; ++sample) {
+        const auto [when, jd] = moment();
+        const int lo = lonMinutes(rng), la = latMinutes(rng);
+        const Coordinate lon{lo < 0 ? 'W' : 'E', std::abs(lo) / 60, std::abs(lo) % 60};
+        const Coordinate lat{la < 0 ? 'S' : 'N', std::abs(la) / 60, std::abs(la) % 60};
+        for (const auto& [system, letter] : {std::pair{1, 'R'}, std::pair{2, 'P'}}) {
+            const HouseResult ours = houses_at(reader, when, lon, lat, system);
+            ASSERT_EQ(ours.status, HouseStatus::Ok);
+            double cusps[13], ascmc[10];
+            swe_houses(jd, la / 60.0, lo / 60.0, letter, cusps, ascmc);
+            for (int h = 1; h <= 12; ++h)
+                EXPECT_LE(arc_seconds_between(ours.cusp[size_t(h)], cusps[h]),
+                          h == 1 || h == 10 ? 1.0 : 2.0)
+                    << letter << " cusp " << h << " at " << format_date_text(when.serialDay) << " +"
+                    << when.clockSeconds << " s, " << lo << "' " << la << "'";
+        }
+    }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QtTest>
 #include <memory>
 
@@ -211,10 +212,14 @@ class PredictWindowsTest : public QObject, QuietMainWindowFixture {
             return int(QDialog::Accepted);
         };
         window->significantDatesCommand();
-        QVERIFY(shown.startsWith(QStringLiteral("16.3.1900 Merkur  Retro začátek\n")));
+        // The window gives the clock of each station beside its line; the file the lines alone.
+        QVERIFY2(shown.startsWith(QStringLiteral("15.3.1900 Merkur  Retro začátek  14:22\n")),
+                 qPrintable(shown));
         QCOMPARE(shown.count('\n'), 5);  // six lines, the last without a line end
         const std::string file = read_text_file(folder->filePath("retro.txt").toStdString());
-        QCOMPARE(QString::fromStdString(file), shown + "\n");
+        QString withoutClocks = shown;
+        withoutClocks.remove(QRegularExpression(QStringLiteral("  \\d+:\\d\\d(?=\n|$)")));
+        QCOMPARE(QString::fromStdString(file), withoutClocks + "\n");
         QCOMPARE(window->edit(InputField::NatalDate)->text(), QStringLiteral("1.1.1900"));
     }
 

@@ -4,11 +4,15 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <tuple>
 #include <vector>
 
+#include "core/ephemeris.h"
+#include "data/table_layouts.h"
 #include "data/text_format.h"
 #include "tools/horalun_data/generator_error.h"
 #include "tools/horalun_data/position_text.h"
@@ -18,7 +22,7 @@ namespace horalun {
 namespace {
 
 // Bump when the rows written change for the same inputs.
-constexpr const char* kFormatVersion = "efemeris/4";
+constexpr const char* kFormatVersion = "efemeris/5";
 
 // Julian day of serial day 0 (30.12.1899) at 0 h.
 constexpr double kJulianDayOfSerialZero = 2415018.5;
@@ -74,6 +78,14 @@ constexpr std::array<Column, 15> kColumns{{{"slunce", 0, Style::Seconds},
                                            {"lilith", 12, Style::MinutesRetrograde},
                                            {"chiron", 13, Style::MinutesRetrograde}}};
 
+// kBodies indexes of the bodies with exact columns, in the columns' order.
+constexpr std::array<size_t, 13> kExactBodies{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 12, 13};
+static_assert(2 * kExactBodies.size() + 2 == std::size(kExactEphemerisFields));
+
+// The bodies (kBodies order) whose light passes close to the Sun: the planets and Chiron.
+constexpr std::array<bool, 14> kBendsNearTheSun{false, false, true, true,  true,  true,  true,
+                                                true,  true,  true, false, false, false, true};
+
 // The library's message on one line.
 std::string one_line(const char* message) {
     std::string text = message;
@@ -84,8 +96,10 @@ std::string one_line(const char* message) {
 
 struct Day {
     std::array<double, kBodies.size()> longitude{};
+    std::array<double, kBodies.size()> speed{};  // degrees per day
     std::array<bool, kBodies.size()> fromMoshier{};
     double siderealHours = 0;
+    double obliquity = 0;  // true obliquity, degrees
 };
 
 class EphemerisComputer {
@@ -103,9 +117,18 @@ class EphemerisComputer {
     Day compute(int serial) {
         const double jd = kJulianDayOfSerialZero + serial;
         Day day;
-        for (size_t b = 0; b < kBodies.size(); ++b)
-            day.longitude[b] = longitude(jd, serial, b, day.fromMoshier[b]);
+        for (size_t b = 0; b < kBodies.size(); ++b) {
+            const auto [lon, speed] = longitude(jd, serial, b, day.fromMoshier[b]);
+            day.longitude[b] = lon;
+            day.speed[b] = speed;
+        }
         day.siderealHours = swe_sidtime(jd);
+        double nutation[6] = {};
+        char error[AS_MAXCH] = "";
+        if (swe_calc_ut(jd, SE_ECL_NUT, 0, nutation, error) < 0)
+            throw GeneratorError("Swiss Ephemeris error for the obliquity on " +
+                                 format_date_text(serial) + ": " + one_line(error));
+        day.obliquity = nutation[0];
         return day;
     }
 
@@ -122,6 +145,41 @@ class EphemerisComputer {
         return xx[0];
     }
 
+    // The bodies whose apparent place bends within the day so that the day's cubic misses it by
+    // more than a tenth of an arc second somewhere (the light of a planet passing close to the
+    // Sun), each with its values at every hour of the day.
+    std::vector<HourlyTrack> hourly_tracks(int serial, const Day& today, const Day& tomorrow) {
+        std::vector<HourlyTrack> tracks;
+        const double jd = kJulianDayOfSerialZero + serial;
+        for (size_t b = 0; b < kExactBodies.size(); ++b) {
+            const size_t body = kExactBodies[b];
+            if (!kBendsNearTheSun[body]) continue;
+            const auto elongation = [&](const Day& d) {
+                return std::fabs(std::remainder(d.longitude[body] - d.longitude[0], 360.0));
+            };
+            if (elongation(today) > 3 && elongation(tomorrow) > 3) continue;
+            const DayMotion cubic =
+                DayMotion::between(today.longitude[body], today.speed[body],
+                                   tomorrow.longitude[body], tomorrow.speed[body]);
+            double worst = 0;
+            for (const double f : {0.125, 0.25, 0.375, 0.5, 0.625, 0.75, 0.875}) {
+                bool moshier = false;
+                const double truth = longitude(jd + f, serial, body, moshier).first;
+                worst = std::max(worst, std::fabs(std::remainder(cubic.at(f) - truth, 360.0)));
+            }
+            if (worst * 3600 <= 0.1) continue;
+            HourlyTrack t;
+            t.slot = b;
+            for (size_t h = 0; h < t.lon.size(); ++h) {
+                bool moshier = false;
+                std::tie(t.lon[h], t.speed[h]) =
+                    longitude(jd + double(h + 1) / 24, serial, body, moshier);
+            }
+            tracks.push_back(t);
+        }
+        return tracks;
+    }
+
     void report_fallbacks() {
         if (moshierBodies_.empty()) return;
         std::string names;
@@ -131,10 +189,28 @@ class EphemerisComputer {
     }
 
   private:
-    double longitude(double jd, int serial, size_t body, bool& fromMoshier) {
+    // Longitude and daily speed in degrees.
+    std::pair<double, double> longitude(double jd, int serial, size_t body, bool& fromMoshier) {
         double xx[6] = {};
         char error[AS_MAXCH] = "";
-        const int flags = swe_calc_ut(jd, kBodies[body].sweBody, SEFLG_SWIEPH, xx, error);
+        int flags = swe_calc_ut(jd, kBodies[body].sweBody, SEFLG_SWIEPH | SEFLG_SPEED, xx, error);
+        if (flags < 0 && jd < kMoshierAcceptedBefore) {
+            // On the first day the library's speed needs a moment before the files begin (for
+            // Chiron, whose earlier file is not in the basic set): the speed is then taken from
+            // positions a few minutes later, by a second-order forward difference.
+            double later[2][6] = {};
+            constexpr double step = 0.01;
+            flags = swe_calc_ut(jd, kBodies[body].sweBody, SEFLG_SWIEPH, xx, error);
+            if (flags >= 0 &&
+                swe_calc_ut(jd + step, kBodies[body].sweBody, SEFLG_SWIEPH, later[0], error) >= 0 &&
+                swe_calc_ut(jd + 2 * step, kBodies[body].sweBody, SEFLG_SWIEPH, later[1], error) >=
+                    0) {
+                const auto from_first = [&](double l) { return std::remainder(l - xx[0], 360.0); };
+                xx[3] = (4 * from_first(later[0][0]) - from_first(later[1][0])) / (2 * step);
+            } else {
+                flags = -1;
+            }
+        }
         if (flags < 0)
             throw GeneratorError(std::string("Swiss Ephemeris error for the ") +
                                  kBodies[body].name + " on " + format_date_text(serial) + ": " +
@@ -148,7 +224,7 @@ class EphemerisComputer {
             moshierBodies_.push_back(kBodies[body].name);
             fromMoshier = true;
         }
-        return xx[0];
+        return {xx[0], xx[3]};
     }
 
     std::ostream& notes_;
@@ -178,6 +254,13 @@ void fill_ephemeris(RowInserter& rows, std::ostream& notes) {
     const int den = rows.field("den"), datum = rows.field("datum"), sidt = rows.field("sidt");
     std::array<int, kColumns.size()> columnField{};
     for (size_t c = 0; c < kColumns.size(); ++c) columnField[c] = rows.field(kColumns[c].field);
+    // The exact columns: longitude and speed of each body of kExactBodies, then the sidereal
+    // time and the obliquity.
+    std::array<int, std::size(kExactEphemerisFields)> exactField{};
+    for (size_t f = 0; f < exactField.size(); ++f)
+        exactField[f] = rows.field(kExactEphemerisFields[f]);
+    const int hourlyField = rows.field(kHourlyEphemerisField);
+    const auto mas = [](double degrees) { return std::llround(degrees * kMasPerDegree); };
 
     EphemerisComputer computer(notes);
     // The retrograde mark compares each day with the next, so one day is computed ahead.
@@ -205,6 +288,16 @@ void fill_ephemeris(RowInserter& rows, std::ostream& notes) {
                 }
             }
         }
+        for (size_t b = 0; b < kExactBodies.size(); ++b) {
+            rows.set_integer(exactField[2 * b], mas(today.longitude[kExactBodies[b]]));
+            rows.set_integer(exactField[2 * b + 1], mas(today.speed[kExactBodies[b]]));
+        }
+        rows.set_integer(exactField[2 * kExactBodies.size()], mas(today.siderealHours * 15.0));
+        rows.set_integer(exactField[2 * kExactBodies.size() + 1], mas(today.obliquity));
+        if (const auto tracks = computer.hourly_tracks(serial, today, tomorrow); !tracks.empty())
+            rows.set_text(hourlyField, hourly_tracks_text(tracks));
+        else
+            rows.set_null(hourlyField);
         rows.insert_row();
         today = tomorrow;
     }
