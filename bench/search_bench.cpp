@@ -1,9 +1,10 @@
-// The aspect search's day loop: new moons over 250 years, ten rows over 100 years, and the
-// counting run in transit mode with conjunctions, on the generated data.tdb.
+// The aspect search's day loop: new moons over 250 years, ten rows and all pairs over 100 years,
+// and the counting run in transit mode with conjunctions, on the generated data.tdb.
 #include <benchmark/benchmark.h>
 
 #include "search/aspect_counts.h"
 #include "search/aspect_search.h"
+#include "search/combination_list.h"
 #include "search/lunations.h"
 
 namespace horalun {
@@ -49,6 +50,23 @@ void BM_TenRows100Years(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_TenRows100Years)->Unit(benchmark::kMillisecond);
+
+// "Vložit všechny aspekty" in natal mode: every pair of bodies at the checked classical angles.
+void BM_AllPairs100Years(benchmark::State& state) {
+    const auto db = Database::open(HORALUN_DATA_FILE);
+    ChartState chart;
+    CombinationList list(chart, false, true, true);
+    list.insert_all();
+    const std::vector<CombinationRow> rows = list.rows();
+    state.counters["rows"] = double(rows.size());
+    for (auto _ : state) {
+        AspectSearch search(db, bench_chart(false));
+        SearchInputs in{"1.1.2000", "100", false, ""};
+        search.run_search(rows, in);
+        benchmark::DoNotOptimize(search.results.size());
+    }
+}
+BENCHMARK(BM_AllPairs100Years)->Unit(benchmark::kMillisecond);
 
 void BM_CountingTransitWithConjunctions(benchmark::State& state) {
     const auto db = Database::open(HORALUN_DATA_FILE);

@@ -139,13 +139,8 @@ void decide_summer_time(ChartState& state, Cursor& summerTimes, MainInputs& inpu
     }
 }
 
-ClockBoxes clock_boxes_at_standard(Cursor& summerTimes, double standardSerial) {
-    struct Period {
-        bool winter;
-        long long start, end;  // clock seconds from 30.12.1899 as the table gives them
-    };
+SummerClock::SummerClock(Cursor& summerTimes) {
     const auto seconds = [](double serialTime) { return std::llround(serialTime * 86400.0); };
-    std::vector<Period> periods;
     summerTimes.selectIndex("datumod");
     if (!summerTimes.isEmpty())
         for (summerTimes.first(); !summerTimes.eof(); summerTimes.next()) {
@@ -154,21 +149,28 @@ ClockBoxes clock_boxes_at_standard(Cursor& summerTimes, double standardSerial) {
                 seconds(summerTimes.asDateTime("datumod") + summerTimes.asDateTime("casod")),
                 seconds(summerTimes.asDateTime("datumdo") + summerTimes.asDateTime("casdo"))};
             // A period split at 31.12. 23:59 goes on at 1.1. 0:00 of the next row.
-            if (!periods.empty() && periods.back().winter == p.winter &&
-                periods.back().end % 86400 == 86400 - 60 && p.start == periods.back().end + 60)
-                periods.back().end = p.end;
+            if (!periods_.empty() && periods_.back().winter == p.winter &&
+                periods_.back().end % 86400 == 86400 - 60 && p.start == periods_.back().end + 60)
+                periods_.back().end = p.end;
             else
-                periods.push_back(p);
+                periods_.push_back(p);
         }
-    const long long m = seconds(standardSerial);
+}
+
+ClockBoxes SummerClock::boxes_at(double standardSerial) const {
+    const long long m = std::llround(standardSerial * 86400.0);
     ClockBoxes boxes;
-    for (const Period& p : periods) {
+    for (const Period& p : periods_) {
         // The start is a standard clock; the end is read on the period's own clock.
         const long long end = p.end + (p.winter ? 3600 : -3600);
         if (m >= p.start && m < end) (p.winter ? boxes.winter : boxes.summer) = true;
     }
     if (boxes.summer && boxes.winter) boxes.winter = false;
     return boxes;
+}
+
+ClockBoxes clock_boxes_at_standard(Cursor& summerTimes, double standardSerial) {
+    return SummerClock(summerTimes).boxes_at(standardSerial);
 }
 
 void shift_clock_back_one_hour(ChartState& state, MainInputs& inputs, bool secondChart) {

@@ -2,6 +2,8 @@
 // the clock shifts to Central European standard time.
 #pragma once
 
+#include <vector>
+
 #include <string>
 #include <string_view>
 
@@ -41,6 +43,19 @@ struct ClockBoxes {
     bool summer = false, winter = false;
 };
 ClockBoxes clock_boxes_at_standard(Cursor& summerTimes, double standardSerial);
+// The same for many moments: the table read once.
+class SummerClock {
+  public:
+    explicit SummerClock(Cursor& summerTimes);
+    ClockBoxes boxes_at(double standardSerial) const;
+
+  private:
+    struct Period {
+        bool winter;
+        long long start, end;  // clock seconds from 30.12.1899 as the table gives them
+    };
+    std::vector<Period> periods_;
+};
 
 // Move the chart's clock one hour back (summer time) or forward (winter time), across midnight
 // when needed; rewrite its date and time inputs and state.dateText, timeText, hours, minutes,

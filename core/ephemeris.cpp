@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <utility>
 
+#include <sqlite3.h>
+
 #include "core/houses.h"
 #include "core/notation.h"
 #include "core/zodiac.h"
@@ -79,6 +81,131 @@ std::optional<ExactDay> parse_exact(const Cursor& row, const std::vector<int>& c
     if (columns.size() > std::size(kExactEphemerisFields))
         x.hourly = parse_hourly_tracks(row.asText(columns.back()));
     return x;
+}
+
+struct EphemerisStream::Statement {
+    sqlite3_stmt* handle = nullptr;
+    ~Statement() { sqlite3_finalize(handle); }
+};
+
+EphemerisStream::EphemerisStream(Database& db, const std::array<bool, 13>& bodies, int fromSerial)
+    : statement_(std::make_unique<Statement>()), bodies_(bodies) {
+    // The file's columns: the exact ones may be missing in an older or replaced file.
+    std::vector<std::string> present;
+    {
+        Statement info;
+        if (sqlite3_prepare_v2(db.handle(), "SELECT name FROM pragma_table_info('efemeris')", -1,
+                               &info.handle, nullptr) != SQLITE_OK)
+            throw TableError("Tabulku \"efemeris\" nelze číst.");
+        while (sqlite3_step(info.handle) == SQLITE_ROW)
+            present.emplace_back(
+                reinterpret_cast<const char*>(sqlite3_column_text(info.handle, 0)));
+    }
+    const auto has = [&](std::string_view name) {
+        return std::find(present.begin(), present.end(), name) != present.end();
+    };
+    bool exact = true;
+    for (const std::string_view field : kExactEphemerisFields) exact = exact && has(field);
+    std::string sql = "SELECT datum";
+    int column = 1;
+    for (size_t b = 0; b < bodies.size(); ++b) {
+        textColumn_[b] = exactColumn_[b] = -1;
+        if (!bodies[b]) continue;
+        // The texts only where the exact values are missing; a row without them in a file that
+        // has them is read again for its texts.
+        const std::string text(point_key_text(kEphemerisBodies[b]));
+        if (!exact) {
+            sql += ", \"" + text + "\"";
+            textColumn_[b] = column++;
+        }
+        texts_ += (texts_.empty() ? "\"" : ", \"") + text + "\"";
+        if (exact) {
+            sql += ", \"" + std::string(kExactEphemerisFields[2 * b]) + "\", \"" +
+                   std::string(kExactEphemerisFields[2 * b + 1]) + "\"";
+            exactColumn_[b] = column;
+            column += 2;
+        }
+    }
+    exact_ = exact;
+    if (exact && has(kHourlyEphemerisField)) {
+        sql += ", \"" + std::string(kHourlyEphemerisField) + "\"";
+        hourlyColumn_ = column++;
+    }
+    // The rows follow each other in date order; the first is found through the date index and
+    // the rest read in row order, which costs no sort.
+    long long firstRow = 0;
+    {
+        Statement start;
+        if (sqlite3_prepare_v2(db.handle(),
+                               "SELECT rowid FROM efemeris WHERE datum COLLATE NOCASE >= ?1 ORDER "
+                               "BY datum COLLATE NOCASE LIMIT 1",
+                               -1, &start.handle, nullptr) != SQLITE_OK)
+            throw TableError("Tabulku \"efemeris\" nelze číst.");
+        sqlite3_bind_double(start.handle, 1, fromSerial);
+        firstRow =
+            sqlite3_step(start.handle) == SQLITE_ROW ? sqlite3_column_int64(start.handle, 0) : -1;
+    }
+    sql += ", rowid FROM efemeris WHERE rowid >= ?1 ORDER BY rowid";
+    rowIdColumn_ = column++;
+    db_ = db.handle();
+    if (sqlite3_prepare_v2(db.handle(), sql.c_str(), -1, &statement_->handle, nullptr) != SQLITE_OK)
+        throw TableError("Tabulku \"efemeris\" nelze číst: " +
+                         std::string(sqlite3_errmsg(db.handle())));
+    // A day the table does not hold gives no rows.
+    sqlite3_bind_int64(statement_->handle, 1, firstRow < 0 ? INT64_MAX : firstRow);
+}
+
+EphemerisStream::~EphemerisStream() = default;
+
+bool EphemerisStream::next(StreamDay& day) {
+    sqlite3_stmt* q = statement_->handle;
+    if (sqlite3_step(q) != SQLITE_ROW) return false;
+    const int serial = int(std::floor(sqlite3_column_double(q, 0)));
+    // Rows out of date order end the stream: the loops read days in order.
+    if (started_ && serial <= lastSerial_) return false;
+    started_ = true;
+    lastSerial_ = serial;
+    day.serialDay = serial;
+    day.exact = exact_;
+    day.hourly.clear();
+    for (size_t b = 0; b < bodies_.size() && day.exact; ++b) {
+        if (exactColumn_[b] < 0) continue;
+        if (sqlite3_column_type(q, exactColumn_[b]) == SQLITE_NULL ||
+            sqlite3_column_type(q, exactColumn_[b] + 1) == SQLITE_NULL) {
+            day.exact = false;
+            break;
+        }
+        day.lon[b] = double(sqlite3_column_int64(q, exactColumn_[b])) / kMasPerDegree;
+        day.speed[b] = double(sqlite3_column_int64(q, exactColumn_[b] + 1)) / kMasPerDegree;
+    }
+    if (day.exact) {
+        if (hourlyColumn_ >= 0 && sqlite3_column_type(q, hourlyColumn_) != SQLITE_NULL) {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(q, hourlyColumn_));
+            for (HourlyTrack& t : parse_hourly_tracks(text ? text : ""))
+                if (bodies_[t.slot]) day.hourly.push_back(std::move(t));
+        }
+        return true;
+    }
+    const auto from_text = [&](size_t b, const unsigned char* text) {
+        const ParsedPosition p =
+            parse_position_text(text ? reinterpret_cast<const char*>(text) : "");
+        day.lon[b] = p.signIndex * 30.0 + p.degrees + p.minutes / 60.0 + p.seconds / 3600.0;
+    };
+    if (!exact_) {
+        for (size_t b = 0; b < bodies_.size(); ++b)
+            if (textColumn_[b] >= 0) from_text(b, sqlite3_column_text(q, textColumn_[b]));
+        return true;
+    }
+    Statement texts;
+    if (sqlite3_prepare_v2(db_, ("SELECT " + texts_ + " FROM efemeris WHERE rowid = ?1").c_str(),
+                           -1, &texts.handle, nullptr) != SQLITE_OK)
+        return false;
+    sqlite3_bind_int64(texts.handle, 1, sqlite3_column_int64(q, rowIdColumn_));
+    if (sqlite3_step(texts.handle) != SQLITE_ROW) return false;
+    int column = 0;
+    for (size_t b = 0; b < bodies_.size(); ++b)
+        if (bodies_[b]) from_text(b, sqlite3_column_text(texts.handle, column++));
+    return true;
 }
 
 const HourlyTrack* ExactDay::track(size_t slot) const {

@@ -13,6 +13,8 @@
 #include "core/moment.h"
 #include "data/text_format.h"
 
+struct sqlite3;
+
 namespace horalun {
 
 class Cursor;
@@ -70,6 +72,41 @@ struct EphemerisDay {
 std::vector<int> exact_columns(const Cursor& efemeris);
 // The exact values of the cursor's row; nullopt without the columns or with an empty value.
 std::optional<ExactDay> parse_exact(const Cursor& row, const std::vector<int>& columns);
+
+// One day of efemeris as the day loops read it: the bodies at 0 h UT (kEphemerisBodies order),
+// exact with their speeds where the row carries exact values, else from the texts.
+struct StreamDay {
+    int serialDay = 0;
+    std::array<double, 13> lon{};
+    std::array<double, 13> speed{};   // degrees per day, when exact
+    bool exact = false;               // lon and speed are the table's exact values
+    std::vector<HourlyTrack> hourly;  // the day's hourly tracks, when exact
+};
+
+// The rows of efemeris in date order from a day on, reading only the columns of the bodies
+// asked for straight from the file: a day loop over centuries costs one query.
+class EphemerisStream {
+  public:
+    EphemerisStream(Database& db, const std::array<bool, 13>& bodies, int fromSerial);
+    ~EphemerisStream();
+    EphemerisStream(const EphemerisStream&) = delete;
+    EphemerisStream& operator=(const EphemerisStream&) = delete;
+    // The next row into `day`; false after the last.
+    bool next(StreamDay& day);
+
+  private:
+    struct Statement;
+    std::unique_ptr<Statement> statement_;
+    std::array<bool, 13> bodies_;
+    std::array<int, 13> textColumn_{}, exactColumn_{};  // -1 when not read
+    int hourlyColumn_ = -1;
+    bool exact_ = false;  // the file has the exact columns
+    bool started_ = false;
+    int lastSerial_ = 0;
+    int rowIdColumn_ = 0;
+    std::string texts_;  // the text columns of the bodies, for a row without exact values
+    sqlite3* db_ = nullptr;
+};
 
 // The slot of a body in kEphemerisBodies order (the south node reads the north node's slot).
 size_t ephemeris_slot(PointKey key);

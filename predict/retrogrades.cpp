@@ -40,41 +40,52 @@ std::string RetroEvent::listed_line() const {
 namespace {
 
 // The times f in [0, 1) at which the speed of the day's cubic motion changes sign: the roots of
-// a quadratic, split at its vertex.
-std::vector<double> stations_within_day(const DayMotion& m) {
-    std::vector<double> cuts{0.0};
+// a quadratic, split at its vertex. At most two; `count` says how many.
+struct Stations {
+    std::array<double, 2> at{};
+    int count = 0;
+};
+Stations stations_within_day(const DayMotion& m) {
     // speed(f) = a f^2 + b f + c
-    const double c = m.speed(0.0), mid = m.speed(0.5), end = m.speed(1.0);
-    const double a = 2 * (end - 2 * mid + c), b = end - c - a;
+    const double c = m.speed(0.0), end = m.speed(1.0);
+    const double a = 2 * (end - 2 * m.speed(0.5) + c), b = end - c - a;
+    const auto v = [&](double f) { return (a * f + b) * f + c; };
+    double cuts[3] = {0.0, 1.0, 1.0};
+    int pieces = 1;
     if (a != 0) {
         const double vertex = -b / (2 * a);
-        if (vertex > 0 && vertex < 1) cuts.push_back(vertex);
+        if (vertex > 0 && vertex < 1) {
+            cuts[1] = vertex;
+            pieces = 2;
+        }
     }
-    cuts.push_back(1.0);
-    std::vector<double> roots;
-    for (size_t i = 0; i + 1 < cuts.size(); ++i) {
+    Stations out;
+    for (int i = 0; i < pieces; ++i) {
         double lo = cuts[i], hi = cuts[i + 1];
-        const bool below = m.speed(lo) < 0;
-        if (below == (m.speed(hi) < 0)) continue;
+        const bool below = v(lo) < 0;
+        if (below == (v(hi) < 0)) continue;
         for (int k = 0; k < 50; ++k) {
             const double x = 0.5 * (lo + hi);
-            ((m.speed(x) < 0) == below ? lo : hi) = x;
+            ((v(x) < 0) == below ? lo : hi) = x;
         }
-        if (lo < 1.0) roots.push_back(0.5 * (lo + hi));
+        if (lo < 1.0) out.at[size_t(out.count++)] = 0.5 * (lo + hi);
     }
-    return roots;
+    return out;
 }
 
 // The stations from exact values, from 0 h UT of `first` to the end of the local date `end`.
 // False when a day of the span lacks its exact values.
 bool exact_stations(const std::shared_ptr<Database>& db, int first, int end,
                     const std::array<bool, 9>& bodies, std::vector<RetroEvent>& events) {
-    Cursor ephemeris(db, "efemeris", true);
-    ephemeris.selectIndex("datum");
-    const std::vector<int> columns = exact_columns(ephemeris);
-    if (columns.empty() || !ephemeris.findKey(format_date_text(first, db->format()))) return false;
-    std::optional<ExactDay> today = parse_exact(ephemeris, columns);
-    if (!today) return false;
+    std::array<bool, 13> wanted{};
+    std::array<size_t, 9> slot{};
+    for (size_t b = 0; b < 9; ++b) {
+        slot[b] = ephemeris_slot(*point_key_from_text(kRetroFields[b]));
+        wanted[slot[b]] = bodies[b];
+    }
+    EphemerisStream ephemeris(*db, wanted, first);
+    StreamDay today, next;
+    if (!ephemeris.next(today) || !today.exact || today.serialDay != first) return false;
     struct Found {
         double ut;
         int body;
@@ -82,30 +93,32 @@ bool exact_stations(const std::shared_ptr<Database>& db, int first, int end,
     };
     std::vector<Found> found;
     for (int d = first; d <= end; ++d) {
-        ephemeris.next();
-        if (ephemeris.eof()) break;
-        std::optional<ExactDay> next = parse_exact(ephemeris, columns);
-        if (!next) return false;
+        if (!ephemeris.next(next)) break;
+        if (!next.exact) return false;
         for (size_t b = 0; b < 9; ++b) {
             if (!bodies[b]) continue;
-            const size_t slot = ephemeris_slot(*point_key_from_text(kRetroFields[b]));
-            const DayMotion m = DayMotion::between(today->lon[slot], today->speed[slot],
-                                                   next->lon[slot], next->speed[slot]);
-            for (const double f : stations_within_day(m))
-                found.push_back({d + f, int(b), m.speed(f + 1e-9) < 0});
+            const size_t s = slot[b];
+            const DayMotion m =
+                DayMotion::between(today.lon[s], today.speed[s], next.lon[s], next.speed[s]);
+            const Stations st = stations_within_day(m);
+            for (int k = 0; k < st.count; ++k)
+                found.push_back(
+                    {d + st.at[size_t(k)], int(b), m.speed(st.at[size_t(k)] + 1e-9) < 0});
         }
-        today = std::move(next);
+        std::swap(today, next);
     }
-    std::optional<Cursor> summer;
-    if (db->hasTable("letnicasy")) summer.emplace(db, "letnicasy", true);
+    std::optional<SummerClock> summer;
+    if (db->hasTable("letnicasy")) {
+        Cursor periods(db, "letnicasy", true);
+        summer.emplace(periods);
+    }
     std::sort(found.begin(), found.end(), [](const Found& a, const Found& b) {
         return a.ut != b.ut ? a.ut < b.ut : a.body < b.body;
     });
     for (const Found& f : found) {
         // The local clock: standard time an hour after UT, with the summer time of that moment.
         const long long minute = std::llround(f.ut * 1440.0) + 60;
-        const ClockBoxes boxes =
-            summer ? clock_boxes_at_standard(*summer, minute / 1440.0) : ClockBoxes{};
+        const ClockBoxes boxes = summer ? summer->boxes_at(minute / 1440.0) : ClockBoxes{};
         const long long local = minute + (boxes.summer ? 60 : 0) - (boxes.winter ? 60 : 0);
         long long day = local / 1440, rest = local % 1440;
         if (rest < 0) {

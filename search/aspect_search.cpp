@@ -618,23 +618,7 @@ bool AspectSearch::hlavni_telo(const std::vector<PreparedRow>& rows, int firstDa
     }
     const auto read = [&](SearchDay& day) {
         day.serialDay = int(std::floor(ephemeris_.asDateTime("datum")));
-        day.exact = !exactColumns_.empty();
-        for (size_t i = 0; i < used.size() && day.exact; ++i) {
-            if (!used[i]) continue;
-            const int lon = exactColumns_[2 * i], speed = exactColumns_[2 * i + 1];
-            if (ephemeris_.isNull(lon) || ephemeris_.isNull(speed)) {
-                day.exact = false;
-                break;
-            }
-            day.lon[i] = double(ephemeris_.asInteger(lon)) / kMasPerDegree;
-            day.speed[i] = double(ephemeris_.asInteger(speed)) / kMasPerDegree;
-        }
-        day.hourly.clear();
-        if (day.exact && exactColumns_.size() > std::size(kExactEphemerisFields) &&
-            !ephemeris_.isNull(exactColumns_.back()))
-            for (HourlyTrack& t : parse_hourly_tracks(ephemeris_.asText(exactColumns_.back())))
-                if (used[t.slot]) day.hourly.push_back(std::move(t));
-        if (day.exact) return;
+        day.exact = false;
         for (size_t i = 0; i < used.size(); ++i) {
             if (!used[i] || columns_[i] < 0) continue;
             const ParsedPosition p = parse_position_text(ephemeris_.asText(columns_[i]));
@@ -644,14 +628,28 @@ bool AspectSearch::hlavni_telo(const std::vector<PreparedRow>& rows, int firstDa
 
     const auto tableStart = first_table_day();
     if (!tableStart) return true;
-    // A start before the table begins at its first row.
-    if (firstDay > *tableStart &&
-        !ephemeris_.findNearest(format_date_text(firstDay, db_->format())))
-        return true;
     const bool searching = !(state.counting && countingVisitor);
     std::vector<PassageTrack> tracks(rows.size());
     SearchDay today, tomorrow;
-    if (searching) {
+    // A file with exact values is read as a stream of the columns used; one with the texts
+    // alone through the cursor, which also gives the side each row comes from.
+    std::optional<EphemerisStream> stream;
+    if (!exactColumns_.empty()) {
+        stream.emplace(*db_, used, std::max(firstDay, *tableStart));
+        if (!stream->next(today)) return true;
+    }
+    const auto advance = [&](SearchDay& day) {
+        if (stream) return stream->next(day);
+        ephemeris_.next();
+        if (ephemeris_.eof()) return false;
+        read(day);
+        return true;
+    };
+    // A start before the table begins at its first row.
+    if (!stream && firstDay > *tableStart &&
+        !ephemeris_.findNearest(format_date_text(firstDay, db_->format())))
+        return true;
+    if (searching && !stream) {
         // The side each row comes from, read from the day before the first one examined.
         ephemeris_.prior();
         if (!ephemeris_.bof()) {
@@ -661,7 +659,7 @@ bool AspectSearch::hlavni_telo(const std::vector<PreparedRow>& rows, int firstDa
             ephemeris_.next();
         }
     }
-    read(today);
+    if (!stream) read(today);
     long long done = 0;
     bool stopped = false;
     while (true) {
@@ -674,9 +672,7 @@ bool AspectSearch::hlavni_telo(const std::vector<PreparedRow>& rows, int firstDa
             stopped = true;
             break;
         }
-        ephemeris_.next();
-        if (ephemeris_.eof()) break;
-        read(tomorrow);
+        if (!advance(tomorrow)) break;
         for (size_t i = 0; i < rows.size(); ++i) {
             const PreparedRow& row = rows[i];
             state.fixedPosition = row.fixedPosition;

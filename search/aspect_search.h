@@ -130,13 +130,7 @@ class SummerTimeTable {
 int summer_time_applies(const SummerTimeTable& table, int serialDay, int hour, int minute);
 
 // The bodies of one ephemeris row at 0 h UT, in kEphemerisBodies order.
-struct SearchDay {
-    int serialDay = 0;
-    std::array<double, 13> lon{};
-    std::array<double, 13> speed{};   // degrees per day, when exact
-    bool exact = false;               // lon and speed are the table's exact values
-    std::vector<HourlyTrack> hourly;  // the day's hourly tracks, when exact
-};
+using SearchDay = StreamDay;
 
 // Where a point's longitude comes from: an ephemeris column, or a fixed value.
 struct PointSource {
