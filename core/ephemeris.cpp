@@ -339,6 +339,11 @@ double DayMotion::speed(double f) const {
 }
 
 std::vector<double> sign_changes_within_day(double y0, double y1, double s0, double s1) {
+    // The cubic departs from its chord by at most 4/27 of each end slope's departure from the
+    // chord's slope: ends on one side, farther than that from zero, have no root between them.
+    const double chord = y1 - y0;
+    const double bend = (std::fabs(s0 - chord) + std::fabs(s1 - chord)) * (4.0 / 27.0);
+    if ((y0 >= 0) == (y1 >= 0) && std::min(std::fabs(y0), std::fabs(y1)) > bend) return {};
     // p(f) = a f^3 + b f^2 + c f + d
     const double d = y0, c = s0, b = 3 * (y1 - y0) - 2 * s0 - s1, a = 2 * (y0 - y1) + s0 + s1;
     const auto p = [&](double f) { return ((a * f + b) * f + c) * f + d; };

@@ -112,7 +112,9 @@ ReturnSearchResult find_return_standard(EphemerisReader& ephemeris, const Return
     // The nearest whole minute of the clock. A lunar return is the first from the start: a
     // nearest minute just before 0:00 of the 1st belongs to that crossing still, and stays on
     // the start day.
+    // Floor division: the seconds are negative before 1900.
     long long minute = (second + 30) / 60;
+    if ((second + 30) % 60 < 0) --minute;
     if (!solar) minute = std::max(minute, serial_from_ymd(year, request.month, 1) * kDayMinutes);
     ReturnSearchResult r;
     r.found = true;

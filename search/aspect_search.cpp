@@ -382,6 +382,14 @@ PlaceAndSpeed point_motion(const PointSource& p, const SearchDay& today, const S
     return m;
 }
 
+// An angle of a few turns at most into -180..180 (cheaper than a library remainder in the loop
+// over every day and row).
+double around_zero(double x) {
+    while (x > 180.0) x -= 360.0;
+    while (x < -180.0) x += 360.0;
+    return x;
+}
+
 bool has_track(const PointSource& p, const SearchDay& day) {
     for (const HourlyTrack& t : day.hourly)
         if (int(t.slot) == p.slot) return true;
@@ -393,13 +401,12 @@ bool has_track(const PointSource& p, const SearchDay& day) {
 std::vector<double> exact_passages(const PreparedRow& row, const SearchDay& today,
                                    const SearchDay& tomorrow) {
     const double timing = row.fixedPosition ? 0.0 : row.target;
-    double d0 = std::remainder(row.second.at(today) - row.first.at(today) - timing, 360.0);
+    const double d0 = around_zero(row.second.at(today) - row.first.at(today) - timing);
     // Far from the target the day cannot reach it: no body moves 90° a day.
     if (std::fabs(d0) > 90.0) return {};
     if (!has_track(row.first, today) && !has_track(row.second, today)) {
-        const double d1 = d0 +
-                          std::remainder(row.second.at(tomorrow) - row.second.at(today), 360.0) -
-                          std::remainder(row.first.at(tomorrow) - row.first.at(today), 360.0);
+        const double d1 = d0 + around_zero(row.second.at(tomorrow) - row.second.at(today)) -
+                          around_zero(row.first.at(tomorrow) - row.first.at(today));
         return sign_changes_within_day(d0, d1, row.second.speed(today) - row.first.speed(today),
                                        row.second.speed(tomorrow) - row.first.speed(tomorrow));
     }
@@ -414,7 +421,7 @@ std::vector<double> exact_passages(const PreparedRow& row, const SearchDay& toda
     double y0 = d0;
     for (int h = 0; h < 24; ++h) {
         const PlaceAndSpeed end = deviation((h + 1) / 24.0);
-        const double y1 = y0 + std::remainder(end.lon - start.lon, 360.0);
+        const double y1 = y0 + around_zero(end.lon - start.lon);
         for (const double g : sign_changes_within_day(y0, y1, start.speed / 24, end.speed / 24))
             roots.push_back((h + g) / 24.0);
         start = end;

@@ -10,6 +10,7 @@
 #include "core/houses.h"
 #include "data/table_store.h"
 #include "data/text_format.h"
+#include "predict/returns.h"
 
 namespace horalun {
 namespace {
@@ -100,6 +101,43 @@ TEST_F(Accuracy, CuspsOfBothSystems) {
                     << letter << " cusp " << h << " at " << format_date_text(when.serialDay) << " +"
                     << when.clockSeconds << " s, " << lo << "' " << la << "'";
         }
+    }
+}
+
+// Solar and lunar returns to the second: the crossing of a random target found on the table
+// against the crossing of the Swiss Ephemeris.
+TEST_F(Accuracy, ReturnsToTheSecond) {
+    std::uniform_real_distribution<double> target(0, 360);
+    std::uniform_int_distribution<int> year(1810, 2190), month(1, 12);
+    const auto off = [](int body, double t, double jd) {
+        double xx[6];
+        char err[256];
+        swe_calc_ut(jd, body, SEFLG_SWIEPH, xx, err);
+        return std::remainder(xx[0] - t, 360.0);
+    };
+    for (int sample = 0; sample < 60; ++sample) {
+        const bool solar = sample % 2 == 0;
+        const double t = target(rng);
+        ReturnRequest request{std::uint16_t(year(rng)), std::uint16_t(month(rng)),
+                              solar ? ReturnKind::Solar : ReturnKind::Lunar};
+        // A birthday near the day the Sun stands at the target.
+        const int birth = serial_from_ymd(2000, 3, 20) + int(t / 360.0 * 365.25);
+        const ReturnSearchResult found = find_return_standard(reader, request, t, birth);
+        ASSERT_TRUE(found.found);
+        const int body = solar ? SE_SUN : SE_MOON;
+        double lo = 2415018.5 + found.utSerial - 0.1, hi = lo + 0.2;
+        ASSERT_LT(off(body, t, lo), 0);
+        ASSERT_GT(off(body, t, hi), 0);
+        for (int i = 0; i < 40; ++i) {
+            const double mid = (lo + hi) / 2;
+            (off(body, t, mid) < 0 ? lo : hi) = mid;
+        }
+        EXPECT_LE(std::fabs(2415018.5 + found.utSerial - lo) * 86400, 3.0)
+            << (solar ? "solar " : "lunar ") << request.year << "/" << request.month << " " << t;
+        // The clock is the nearest whole minute of that moment (standard time, UT + 1 h).
+        const double clock = found.moment.serialDay + found.moment.clockSeconds / 86400.0;
+        EXPECT_LE(std::fabs(clock - (found.utSerial + 1.0 / 24)) * 86400, 30.5)
+            << std::fixed << clock << " " << found.utSerial << " " << found.moment.clockSeconds;
     }
 }
 
