@@ -4,13 +4,18 @@
 #include <swephexp.h>
 
 #include <cmath>
+#include <filesystem>
 #include <random>
 
 #include "core/ephemeris.h"
 #include "core/houses.h"
+#include "data/table_layouts.h"
 #include "data/table_store.h"
 #include "data/text_format.h"
 #include "predict/returns.h"
+#include "search/lunations.h"
+
+#include <sqlite3.h>
 
 namespace horalun {
 namespace {
@@ -139,6 +144,49 @@ TEST_F(Accuracy, ReturnsToTheSecond) {
         EXPECT_LE(std::fabs(clock - (found.utSerial + 1.0 / 24)) * 86400, 30.5)
             << std::fixed << clock << " " << found.utSerial << " " << found.moment.clockSeconds;
     }
+}
+
+// A file whose efemeris holds the texts alone (an older or replaced file) is read by the linear
+// rule of the texts, as before the exact values: the positions and the search's clock times.
+TEST(TextsAlone, PositionsAndSearchFollowTheTexts) {
+    const auto path = std::filesystem::path(::testing::TempDir()) / "horalun_texts_alone.tdb";
+    std::filesystem::copy_file(HORALUN_GENERATED_DATA, path,
+                               std::filesystem::copy_options::overwrite_existing);
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+        // The table as the texts' layout makes it, filled from the generated one.
+        TableLayout texts = *find_table_layout("efemeris");
+        texts.fields.resize(texts.fields.size() - std::size(kExactEphemerisFields) - 1);
+        std::string columns;
+        for (const FieldInfo& f : texts.fields)
+            columns += (columns.empty() ? "\"" : ", \"") + f.name + "\"";
+        std::string sql = "BEGIN; DROP INDEX \"datum\"; ALTER TABLE efemeris RENAME TO full_table;";
+        for (const std::string& create : create_table_sql(texts)) sql += create + ";";
+        sql += "INSERT INTO efemeris (" + columns + ") SELECT " + columns +
+               " FROM full_table; DROP TABLE full_table; COMMIT;";
+        ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK)
+            << sqlite3_errmsg(db);
+        sqlite3_close(db);
+    }
+    const auto db = Database::open(path.string());
+    EphemerisReader reader(db);
+    // 24.4.1966 9:03 Central European time: the Moon by the texts, 15° 07' (exactly 15° 05' 43").
+    const auto moon =
+        body_at(reader, PointKey::mesic, {*parse_date_text("24.4.1966"), 9 * 3600 + 180});
+    ASSERT_TRUE(moon);
+    EXPECT_FALSE(moon->speed);
+    EXPECT_EQ(moon->text(), "15° 07'");
+
+    SearchChart chart;
+    chart.orbs = {10, 8, 8, 7, 8, 6, 7, 6, 6, 5, 5, 4};
+    AspectSearch search(db, chart);
+    SearchInputs in{"1.1.2024", "1", false, ""};
+    run_lunation(search, Lunation::Full, in);
+    ASSERT_FALSE(search.results.empty());
+    EXPECT_EQ(search.results.rows()[0].date, "25.1.2024");
+    EXPECT_EQ(search.results.rows()[0].time, "18:58");  // by the texts; exactly 18:54
+    std::filesystem::remove(path);
 }
 
 }  // namespace
