@@ -160,3 +160,71 @@ TEST(DailyMotions, AbsoluteDifferencesAcrossAries) {
 
 }  // namespace
 }  // namespace horalun
+
+namespace horalun {
+namespace {
+
+// The roots of the day's cubic: crossings only, each once, a touch none, two in one day both.
+TEST(ExactMotion, SignChangesWithinADay) {
+    struct Case {
+        const char* what;
+        double y0, y1, s0, s1;
+        std::vector<double> roots;
+    } cases[] = {
+        {"a straight crossing at a quarter", -1, 3, 4, 4, {0.25}},
+        {"far from zero, no root", 5, 6, 1, 1, {}},
+        {"down and back up without reaching zero", 1, 1, -3.9, 3.9, {}},
+        {"down through zero and back: two passages", 1, 1, -8, 8, {}},
+        {"reaches zero at the end: counted on this day, not the next", -1, 0, 1, 1, {1}},
+        {"starts on zero going down", 0, -1, -1, -1, {0}},
+    };
+    // The two passages of the fourth case, found by a fine scan of the cubic.
+    const DayMotion dip = DayMotion::between(1, -8, 1, 8);
+    std::vector<double> dipRoots;
+    for (double f = 0; f < 1; f += 1e-4)
+        if ((dip.at(f) < 0) != (dip.at(f + 1e-4) < 0)) dipRoots.push_back(f);
+    ASSERT_EQ(dipRoots.size(), 2u);
+    cases[3].roots = dipRoots;
+    for (const Case& c : cases) {
+        const std::vector<double> found = sign_changes_within_day(c.y0, c.y1, c.s0, c.s1);
+        ASSERT_EQ(found.size(), c.roots.size()) << c.what;
+        for (size_t i = 0; i < found.size(); ++i) EXPECT_NEAR(found[i], c.roots[i], 2e-4) << c.what;
+    }
+}
+
+// The cubic runs through both days' values and speeds, across 0° Beran too.
+TEST(ExactMotion, HermiteEndsAndTheTurnOfTheCircle) {
+    const DayMotion m = DayMotion::between(359.5, 1.0, 0.5, 1.0);
+    EXPECT_DOUBLE_EQ(m.at(0), 359.5);
+    EXPECT_DOUBLE_EQ(m.at(1), 360.5);
+    EXPECT_DOUBLE_EQ(m.at(0.5), 360.0);
+    EXPECT_DOUBLE_EQ(m.speed(0.25), 1.0);
+    const BodyPosition p = exact_position(m.at(0.5), m.speed(0.5));
+    EXPECT_EQ(p.signIndex, 0);
+    EXPECT_EQ(p.degrees, 0);
+    EXPECT_FALSE(p.retrograde);
+    // Truncated to the minute, in whole milliarcseconds: 14°59'59.9996" shows 15° 00'.
+    EXPECT_EQ(exact_position(14 + 59.0 / 60 + 59.9996 / 3600, -0.1).text(), "15° 00' R ");
+    EXPECT_EQ(exact_position(14 + 59.0 / 60 + 59.9 / 3600, 0.1).text(), "14° 59'");
+}
+
+// The hourly tracks survive their text, and a damaged text gives none.
+TEST(ExactMotion, HourlyTracksText) {
+    HourlyTrack t;
+    t.slot = 8;
+    for (size_t h = 0; h < t.lon.size(); ++h) {
+        t.lon[h] = 231.25 + h * 0.001;
+        t.speed[h] = -0.02 + h * 0.0001;
+    }
+    const std::vector<HourlyTrack> back = parse_hourly_tracks(hourly_tracks_text({t, t}));
+    ASSERT_EQ(back.size(), 2u);
+    EXPECT_EQ(back[1].slot, 8u);
+    EXPECT_NEAR(back[1].lon[22], t.lon[22], 1e-9);
+    EXPECT_NEAR(back[1].speed[3], t.speed[3], 1e-9);
+    EXPECT_TRUE(parse_hourly_tracks("8 1 2 3").empty());
+    EXPECT_TRUE(parse_hourly_tracks("99" + hourly_tracks_text({t}).substr(1)).empty());
+    EXPECT_TRUE(parse_hourly_tracks("x").empty());
+}
+
+}  // namespace
+}  // namespace horalun
