@@ -23,6 +23,10 @@ json position_json(double lon) {
 }
 }  // namespace
 
+std::string moment_ut_text(const Moment& moment) {
+    return format_iso_ut(moment.serialDay + double(moment.utSeconds()) / kDaySeconds);
+}
+
 json chart_json(ChartSession& session) {
     ChartState& st = session.state;
     MainInputs& in = session.inputs;
@@ -58,11 +62,8 @@ json chart_json(ChartSession& session) {
         }
         return list;
     };
-    const auto ut = [](const Moment& m) {
-        return format_iso_ut(m.serialDay + double(m.utSeconds()) / kDaySeconds);
-    };
     json natal;
-    natal["ut"] = ut(session.natalMoment);
+    natal["ut"] = moment_ut_text(session.natalMoment);
     natal["bodies"] = bodies(st.natalLon, st.retroNatal, session.natalMoment);
     natal["cusps"] = json::array();
     for (int h = 1; h <= 12; ++h) {
@@ -91,7 +92,7 @@ json chart_json(ChartSession& session) {
     out["natal"] = natal;
     if (withTransit) {
         json t;
-        t["ut"] = ut(*session.transitMoment);
+        t["ut"] = moment_ut_text(*session.transitMoment);
         t["bodies"] = bodies(st.transitLon, st.retroTransit, *session.transitMoment);
         t["angles"] = {{"dum1_tranz", rounded(st.transitAngle[0])},
                        {"dum4_tranz", rounded(st.transitAngle[1])},

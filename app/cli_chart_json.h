@@ -4,10 +4,14 @@
 
 #include <nlohmann/json.hpp>
 #include <ostream>
+#include <string>
 
 #include "core/chart_calculation.h"
 
 namespace horalun::cli {
+
+// A chart moment as the Universal Time of the JSON outputs, "1966-04-24T08:03:00Z".
+std::string moment_ut_text(const Moment& moment);
 
 // The chart of the session's last successful calculation as the chart command prints it.
 nlohmann::ordered_json chart_json(ChartSession& session);

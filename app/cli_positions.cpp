@@ -4,6 +4,7 @@
 #include <iostream>
 #include <nlohmann/json.hpp>
 
+#include "app/cli_chart_json.h"
 #include "app/cli_commands.h"
 #include "core/ephemeris.h"
 #include "core/notation.h"
@@ -66,6 +67,7 @@ int run_positions(std::vector<std::string> args) {
         nlohmann::ordered_json out;
         out["date"] = state.dateText;
         out["time"] = state.timeText;
+        out["ut"] = moment_ut_text(when);
         out["bodies"] = nlohmann::ordered_json::array();
         for (const Row& r : rows) {
             out["bodies"].push_back({{"key", point_key_text(r.key)},

@@ -1,5 +1,7 @@
 #include "app/cli_primary.h"
 
+#include "app/cli_chart_json.h"
+
 #include <algorithm>
 #include <charconv>
 #include <iostream>
@@ -143,8 +145,11 @@ int run_primary(std::vector<std::string> args) {
             row["aspects"] = aspects;
             out["rows"].push_back(row);
         }
-        out["position"] = {
-            {"date", date}, {"time", time}, {"year", run.yearValue}, {"yearDate", due}};
+        out["position"] = {{"date", date},
+                           {"time", time},
+                           {"ut", moment_ut_text(session.natalMoment)},
+                           {"year", run.yearValue},
+                           {"yearDate", due}};
         std::cout << out.dump(2) << '\n';
         return 0;
     }

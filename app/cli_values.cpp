@@ -45,7 +45,11 @@ int run_values(std::vector<std::string> args) {
 
     if (common.json) {
         nlohmann::ordered_json out;
+        out["natal_ut"] = moment_ut_text(session.natalMoment);
         out["natal"] = list_json(report, report.natal);
+        out["second_ut"] = report.second && session.transitMoment
+                               ? nlohmann::ordered_json(moment_ut_text(*session.transitMoment))
+                               : nullptr;
         out["second"] = report.second ? list_json(report, *report.second) : nullptr;
         out["second_title"] = report.second ? nlohmann::ordered_json(report.secondTitle) : nullptr;
         std::cout << out.dump(2) << '\n';
