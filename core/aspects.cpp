@@ -205,6 +205,7 @@ class PairTester {
         line.aspect = k0.name;
         line.deviation = deviation_field(deviation);
         line.mark = letter;
+        line.exactAngle = k0.exact;
         line.line = std::string(aspect_line_name(p.first)) + ' ' + line.aspect + ' ' +
                     std::string(aspect_line_name(p.second)) + ' ' + line.deviation + ' ' + letter;
         if (run_.file) run_.file->append_line(line.line);

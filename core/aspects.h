@@ -52,6 +52,7 @@ struct AspectLine {
     std::string deviation;  // the seven-character field
     char mark = 'S';        // 'S' separating, 'A' applying
     std::string line;       // the exact line of aspekty.txt (UTF-8, without line end)
+    double exactAngle = 0;  // the aspect's angle: 0, 60, 90, 120 or 180
 };
 
 // The moment and place of one chart the pair tests start from (after the summer-time shifts).

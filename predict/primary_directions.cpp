@@ -4,7 +4,9 @@
 #include <cmath>
 #include <limits>
 
+#include "core/aspects.h"
 #include "core/date_stepping.h"
+#include "core/houses.h"
 #include "data/text_file.h"
 #include "data/text_format.h"
 
@@ -210,13 +212,17 @@ void PrimaryDirections::base_shift() {
     if (step(a > session_.state.cusp[1])) compute();
 }
 
+bool PrimaryDirections::counted_house(int k) const {
+    return (k == 1 || k == 7)    ? request.useAscDesc
+           : (k == 4 || k == 10) ? request.useMcIc
+                                 : request.useOtherHouses;
+}
+
 bool PrimaryDirections::exact_test() {
     for (const AspectLine& line : session_.aspectLines) {
         const int k = exact_house(line);
         if (k == 0) continue;
-        const bool counted = (k == 1 || k == 7)    ? request.useAscDesc
-                             : (k == 4 || k == 10) ? request.useMcIc
-                                                   : request.useOtherHouses;
+        const bool counted = counted_house(k);
         if (counted) {
             run.exportVisible = true;
             return true;
@@ -233,9 +239,7 @@ void PrimaryDirections::build_houses() {
         if (k == 0) continue;
         run.housesText += std::to_string(k) + ". ";
         if (run.housesText.size() > kMaxHousesText) run.housesText.resize(kMaxHousesText);
-        const bool counted = (k == 1 || k == 7)    ? request.useAscDesc
-                             : (k == 4 || k == 10) ? request.useMcIc
-                                                   : request.useOtherHouses;
+        const bool counted = counted_house(k);
         // Lines beyond the fifteenth are left out; the houses text still names their cusps.
         if (counted && run.aspectLines.size() < kMaxAspectLines)
             run.aspectLines.push_back(collapse_spaces(line.line));
@@ -267,14 +271,73 @@ void PrimaryDirections::track_arc(double reference) {
         std::fabs(ahead - reference) <= std::fabs(ahead - 360 - reference) ? ahead : ahead - 360;
 }
 
-void PrimaryDirections::record_row() {
+bool PrimaryDirections::nearest_passages(double& year, std::string& houses,
+                                         std::vector<std::string>& lines) {
+    const Moment now = session_.natalMoment, later = now.later(60);
+    const Coordinate lon =
+        parse_coordinate(session_.inputs.text(InputField::NatalLon), false).value_or(Coordinate{});
+    const Coordinate lat =
+        parse_coordinate(session_.inputs.text(InputField::NatalLat), true).value_or(Coordinate{});
+    const int system = session_.state.houseSystem;
+    const HouseResult h0 = houses_at(session_.ephemeris, now, lon, lat, system);
+    const HouseResult h1 = houses_at(session_.ephemeris, later, lon, lat, system);
+    const bool moving = h0.status == HouseStatus::Ok && h1.status == HouseStatus::Ok;
+    // A point's place at both moments: cusps and bodies move, other points are taken as fixed.
+    const auto place = [&](PointKey k, const HouseResult& h,
+                           const Moment& m) -> std::optional<double> {
+        const int cusp = int(k) - int(PointKey::dum1) + 1;
+        if (cusp >= 1 && cusp <= 12) return h.cusp[size_t(cusp)];
+        if (has_ephemeris_column(k) || k == PointKey::j_uzel)
+            if (const auto b = body_at(session_.ephemeris, k, m)) return b->longitude;
+        return std::nullopt;
+    };
+    const int angleCusp = run.method == DirectionMethod::Ascendant ? 1 : 10;
+    const double angleChange =
+        moving ? std::remainder(h1.cusp[size_t(angleCusp)] - h0.cusp[size_t(angleCusp)], 360.0) : 0;
+    // The arc grows with the run's direction; a minute of clock moves it by this much.
+    const double arcPerMinute = run.forward ? angleChange : -angleChange;
+    bool first = true;
+    for (const AspectLine& line : session_.aspectLines) {
+        const int k = exact_house(line);
+        if (k == 0) continue;
+        const bool counted = counted_house(k);
+        // Minutes from here to the exact passage, on the deviation's change over a minute.
+        double offset = 0;
+        const auto a0 = moving ? place(line.first, h0, now) : std::nullopt;
+        const auto b0 = moving ? place(line.second, h0, now) : std::nullopt;
+        const auto a1 = moving ? place(line.first, h1, later) : std::nullopt;
+        const auto b1 = moving ? place(line.second, h1, later) : std::nullopt;
+        if (a0 && b0 && a1 && b1) {
+            const double d0 = signed_deviation(*a0, *b0, line.exactAngle);
+            const double d1 = signed_deviation(*a1, *b1, line.exactAngle);
+            if (d1 != d0) offset = -d0 / (d1 - d0);
+        }
+        // The passage belongs to the minute nearest it; the neighbouring minute records it.
+        if (offset <= -0.5 || offset > 0.5) continue;
+        // The houses text names every cusp passing here; the lines and the year are those of
+        // the counted ones.
+        houses += std::to_string(k) + ". ";
+        if (houses.size() > kMaxHousesText) houses.resize(kMaxHousesText);
+        if (!counted) continue;
+        if (first) {
+            const double arc = std::fabs(trackedArc_ + offset * arcPerMinute);
+            year = birth_year() + std::round(arc * 10) / 10;
+            first = false;
+        }
+        if (lines.size() < kMaxAspectLines) lines.push_back(collapse_spaces(line.line));
+    }
+    return !first;
+}
+
+void PrimaryDirections::record_row(double year, const std::string& houses,
+                                   const std::vector<std::string>& lines) {
     table_.insert();
     table_.setText("metoda", direction_method_code(run.method, run.forward));
-    table_.setFloat("roky", run.yearValue);
-    table_.setText("domy", run.housesText);
+    table_.setFloat("roky", year);
+    table_.setText("domy", houses);
     std::string aspects;
     if (request.writeAspects)
-        for (const std::string& line : run.aspectLines) aspects += line + " | ";
+        for (const std::string& line : lines) aspects += line + " | ";
     table_.setText("aspekty", aspects);
     table_.post();
     run.lastRecordedStep = run.stepCounter;
@@ -309,7 +372,12 @@ void PrimaryDirections::plus() {
         run.limitReached = true;
         return;
     }
-    if (exact && run.lastRecordedStep < run.stepCounter) record_row();
+    if (!exact || run.lastRecordedStep >= run.stepCounter) return;
+    // Each exact passage is recorded once, at the minute nearest it, with its exact year.
+    double year = run.yearValue;
+    std::string houses;
+    std::vector<std::string> lines;
+    if (nearest_passages(year, houses, lines)) record_row(year, houses, lines);
 }
 
 void PrimaryDirections::minus() {

@@ -131,6 +131,8 @@ class PrimaryDirections {
     // On the aspect lines of the last calculation: whether a counted cusp has an exact aspect
     // (shows "Výstup"), and the houses text with the counted lines of the position.
     bool exact_test();
+    // Whether the request counts the exact aspects of house k (1..12).
+    bool counted_house(int k) const;
     void build_houses();
 
   private:
@@ -146,7 +148,10 @@ class PrimaryDirections {
     void base_shift();
     void show_direction(DirectionMethod method, bool forward);
     void automatic_stepping();
-    void record_row();
+    // The row of the current position: the counted exact lines whose passage lies nearest this
+    // minute, with the year of the first one's exact arc; false when there is none.
+    bool nearest_passages(double& year, std::string& houses, std::vector<std::string>& lines);
+    void record_row(double year, const std::string& houses, const std::vector<std::string>& lines);
 
     ChartSession& session_;
     Cursor table_;

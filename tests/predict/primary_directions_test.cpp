@@ -3,7 +3,9 @@
 #include "predict/primary_directions.h"
 
 #include <gtest/gtest.h>
+
 #include <unistd.h>
+#include <map>
 
 #include <fcntl.h>
 #include <signal.h>
@@ -154,6 +156,31 @@ TEST_F(PrimaryDirectionsTest, AutomaticRunsRecordOncePerStepAndStopAtTheLongestA
     EXPECT_GT(pd->run.yearValue, before);
     EXPECT_LE(pd->run.yearValue, 1966 + kMaxDirectionYears);
     EXPECT_EQ(rows(), recorded);
+}
+
+// Each passage of a cusp's aspect is one row, at the minute nearest it: within forty years a
+// directed cusp passes an aspect to a point once, so no aspect line comes back in a later row
+// (the neighbouring minutes within the orb used to record it two or three times).
+TEST_F(PrimaryDirectionsTest, EachPassageIsRecordedOnce) {
+    DirectionRequest r = request(0, true, 10);
+    r.autoAscForward = true;
+    r.autoYears = 40;
+    ASSERT_TRUE(pd->start(r));
+    Cursor c(session->db, kDirectionTable, true);
+    c.selectIndex("roky");
+    std::map<std::string, double> seen;  // "cusp aspect body" -> year of its row
+    for (c.first(); !c.isEmpty() && !c.eof(); c.next()) {
+        const double year = c.asFloat("roky");
+        std::string text = c.asText("aspekty");
+        for (size_t at; (at = text.find(" | ")) != std::string::npos; text.erase(0, at + 3)) {
+            const std::string line = text.substr(0, at);
+            // The pair and the aspect, without the deviation and the mark.
+            const std::string key = line.substr(0, line.find_last_of(' ', line.rfind(' ') - 1));
+            EXPECT_EQ(seen.count(key), 0u) << key << " at " << year << " and " << seen[key];
+            seen[key] = year;
+        }
+    }
+    EXPECT_GT(seen.size(), 5u);
 }
 
 TEST_F(PrimaryDirectionsTest, AscendantRunsGiveTheSameRowsWhateverTheDialogsMethod) {
