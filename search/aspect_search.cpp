@@ -611,8 +611,8 @@ int sign_of(double d) {
 
 }  // namespace
 
-bool AspectSearch::hlavni_telo(const std::vector<PreparedRow>& rows, int firstDay, int lastDay,
-                               const ProgressCallback& progress) {
+bool AspectSearch::scan_days(const std::vector<PreparedRow>& rows, int firstDay, int lastDay,
+                             const ProgressCallback& progress) {
     state.hits = 0;
     const long long total = std::max(0, lastDay - firstDay + 1);
     if (total == 0) return true;
@@ -784,7 +784,7 @@ SearchOutcome AspectSearch::run_search(const std::vector<CombinationRow>& rows,
     state.running = true;
     bool finished = true;
     try {
-        finished = hlavni_telo(prepared, firstDay, lastDay, progress);
+        finished = scan_days(prepared, firstDay, lastDay, progress);
     } catch (...) {
         state.running = false;
         throw;

@@ -275,9 +275,10 @@ class AspectSearch {
     // The candidate test of counting mode (the normal test when empty).
     std::function<bool(const PreparedRow&, const SearchDay&, const SearchDay&)> countingCandidate;
 
-    // The day loop over the days firstDay..lastDay that have a next row; false when stopped.
-    bool hlavni_telo(const std::vector<PreparedRow>& rows, int firstDay, int lastDay,
-                     const ProgressCallback& progress);
+    // The day loop over the days firstDay..lastDay that have a next row (formerly named
+    // hlavni_telo); false when stopped.
+    bool scan_days(const std::vector<PreparedRow>& rows, int firstDay, int lastDay,
+                   const ProgressCallback& progress);
 
     // Whether the result list already holds the pair within `days` days of this date.
     bool checkni_exist(int serialDay, std::string_view first, std::string_view second,
