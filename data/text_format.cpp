@@ -9,7 +9,6 @@
 namespace horalun {
 
 namespace {
-constexpr std::chrono::sys_days kEpoch{std::chrono::year{1899} / 12 / 30};
 
 bool is_digit(char c) {
     return c >= '0' && c <= '9';
@@ -38,31 +37,6 @@ bool read_number(std::string_view text, size_t& pos, int& value, int& digits, in
 char date_separator_from_locale(std::string_view localeSeparator) {
     const auto first = localeSeparator.find_first_not_of(' ');
     return first == std::string_view::npos ? '.' : localeSeparator[first];
-}
-
-int serial_from_ymd(int year, int month, int day) {
-    using namespace std::chrono;
-    const sys_days d{std::chrono::year{year} / month / day};
-    return int((d - kEpoch).count());
-}
-
-void ymd_from_serial(int serial, int& year, int& month, int& day) {
-    using namespace std::chrono;
-    const year_month_day ymd{kEpoch + days{serial}};
-    year = int(ymd.year());
-    month = int(unsigned(ymd.month()));
-    day = int(unsigned(ymd.day()));
-}
-
-int add_months(int serial, int months) {
-    int y, m, d;
-    ymd_from_serial(serial, y, m, d);
-    const int index = y * 12 + (m - 1) + months;
-    using namespace std::chrono;
-    const year_month target = year{index / 12} / month(unsigned(index % 12 + 1));
-    const unsigned last = unsigned((target / std::chrono::last).day());
-    const year_month_day moved = target / day(std::min(unsigned(d), last));
-    return int((sys_days{moved} - kEpoch).count());
 }
 
 std::optional<int> parse_date_text(std::string_view text, const TextFormat& format) {

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "data/calendar.h"  // the dates the texts stand for
+
 namespace horalun {
 
 // How dates and decimal numbers are written. The defaults are the program's own forms; the
@@ -18,13 +20,6 @@ struct TextFormat {
 // One date separator character from a locale's: blanks trimmed, the first character kept
 // (". " becomes "."); an empty text gives ".".
 char date_separator_from_locale(std::string_view localeSeparator);
-
-// Serial day of a calendar date (30.12.1899 is 0, 31.12.2199 is 109574).
-int serial_from_ymd(int year, int month, int day);
-void ymd_from_serial(int serial, int& year, int& month, int& day);
-// The serial day moved by whole months (back when negative), the day of the month limited to the
-// target month's last day (31.1. plus one month is 28.2. or 29.2.).
-int add_months(int serial, int months);
 
 // "24.4.1966" -> serial day. Blanks around the numbers are skipped; a missing year is the
 // current one; a one- or two-digit year falls in the fifty years before the current one or the

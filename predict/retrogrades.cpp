@@ -20,12 +20,6 @@ constexpr std::array<std::string_view, 9> kLineNames = {" Merkur  ", " Venuše  
                                                         " Jupiter ", " Saturn  ", " Uran    ",
                                                         " Neptun  ", " Pluto   ", " Chiron  "};
 
-int days_in_month(int year, int month) {
-    const int next =
-        month == 12 ? serial_from_ymd(year + 1, 1, 1) : serial_from_ymd(year, month + 1, 1);
-    return next - serial_from_ymd(year, month, 1);
-}
-
 }  // namespace
 
 std::string RetroEvent::line() const {

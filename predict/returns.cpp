@@ -73,12 +73,6 @@ long long nearest_second(const Distance& dist, int day) {
     return std::abs(flo) <= std::abs(fhi) ? lo : hi;
 }
 
-int days_in_month(int year, int month) {
-    const int next =
-        month == 12 ? serial_from_ymd(year + 1, 1, 1) : serial_from_ymd(year, month + 1, 1);
-    return next - serial_from_ymd(year, month, 1);
-}
-
 }  // namespace
 
 ReturnSearchResult find_return_standard(EphemerisReader& ephemeris, const ReturnRequest& request,

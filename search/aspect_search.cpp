@@ -474,16 +474,6 @@ std::optional<FoundMoment> find_aspect_moment(const PreparedRow& row, const Sear
     return moment_at(row, today, tomorrow, *m, summer);
 }
 
-int add_calendar_years(int serial, int years) {
-    int y = 0, m = 0, d = 0;
-    ymd_from_serial(serial, y, m, d);
-    const int year = y + years;
-    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-    // 29.2. in a common year: the day after 28.2.
-    if (m == 2 && d == 29 && !leap) return serial_from_ymd(year, 3, 1);
-    return serial_from_ymd(year, m, d);
-}
-
 int year_bound(int startSerial) {
     int y = 0, m = 0, d = 0, ey = 0, em = 0, ed = 0;
     ymd_from_serial(startSerial, y, m, d);

@@ -237,8 +237,6 @@ struct SearchOutcome {
     bool ok() const { return status == Status::Done || status == Status::Stopped; }
 };
 
-// The serial day `years` calendar years after `serial` (29.2. goes to 1.3.).
-int add_calendar_years(int serial, int years);
 // The largest year count a search from this start date may run.
 int year_bound(int startSerial);
 

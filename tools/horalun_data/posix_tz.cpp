@@ -4,6 +4,8 @@
 #include <cctype>
 #include <chrono>
 
+#include "data/calendar.h"
+
 namespace horalun {
 
 namespace {
@@ -96,17 +98,13 @@ class Reader {
     size_t pos_ = 0;
 };
 
-bool is_leap(int year) {
-    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-}
-
 // Days since 1.1.1970 of the rule's date in `year`.
 long long rule_day(const PosixTzDate& d, int year) {
     using namespace std::chrono;
     const auto jan1 = sys_days{std::chrono::year{year} / January / 1}.time_since_epoch().count();
     switch (d.kind) {
         case PosixTzDate::Kind::JulianNoLeap:
-            return jan1 + d.day - 1 + (is_leap(year) && d.day >= 60 ? 1 : 0);
+            return jan1 + d.day - 1 + (is_leap_year(year) && d.day >= 60 ? 1 : 0);
         case PosixTzDate::Kind::DayOfYear:
             return jan1 + d.day;
         case PosixTzDate::Kind::MonthWeekDay:
