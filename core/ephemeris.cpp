@@ -8,6 +8,7 @@
 
 #include <sqlite3.h>
 
+#include "core/angle.h"
 #include "core/houses.h"
 #include "core/notation.h"
 #include "core/zodiac.h"
@@ -33,20 +34,6 @@ EphemerisDay parse_day(const Cursor& row, const std::vector<int>& exactColumns) 
         d.bodies[i] = parse_position_text(ephemeris_text(row, kEphemerisBodies[i]));
     d.siderealSeconds = parse_sidereal_time(row.asText("sidt"));
     d.exact = parse_exact(row, exactColumns);
-    return d;
-}
-
-double reduced(double angle) {
-    double a = std::fmod(angle, 360.0);
-    if (a < 0) a += 360.0;
-    return a;
-}
-
-// The difference b - a taken the short way round the circle.
-double short_difference(double a, double b) {
-    double d = std::fmod(b - a, 360.0);
-    if (d > 180.0) d -= 360.0;
-    if (d < -180.0) d += 360.0;
     return d;
 }
 
@@ -322,7 +309,7 @@ const ParsedPosition& EphemerisDay::body(PointKey key) const {
 }
 
 DayMotion DayMotion::between(double lon0, double speed0, double lon1, double speed1) {
-    return {lon0, lon0 + short_difference(lon0, lon1), speed0, speed1};
+    return {lon0, lon0 + signed_difference(lon0, lon1), speed0, speed1};
 }
 
 double DayMotion::at(double f) const {
@@ -389,7 +376,7 @@ std::vector<double> sign_changes_within_day(double y0, double y1, double s0, dou
 
 BodyPosition exact_position(double longitude, double speed) {
     BodyPosition p;
-    p.longitude = reduced(longitude);
+    p.longitude = normalized_degrees(longitude);
     // The texts truncate the longitude in whole milliarcseconds, the precision of the table, so
     // that rounding noise of the last bits never shows as the minute before.
     constexpr long long kMasSign = 30LL * 3600 * 1000;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "core/angle.h"
 #include "core/aspects.h"
 #include "core/date_stepping.h"
 #include "core/houses.h"
@@ -13,11 +14,6 @@
 namespace horalun {
 
 namespace {
-
-double reduce360(double d) {
-    d = std::fmod(d, 360.0);
-    return d < 0 ? d + 360.0 : d;
-}
 
 // A minute count kept within what a shift can need (a full turn takes about a day).
 long long clamp_count(double count) {
@@ -151,7 +147,8 @@ void PrimaryDirections::shift_angle(double degrees, DirectionMethod method, bool
     run.shiftBounded = false;
     run.natalAngle = angle(method);
     auto moved = [&] {
-        return reduce360(forward ? angle(method) - run.natalAngle : run.natalAngle - angle(method));
+        return normalized_degrees(forward ? angle(method) - run.natalAngle
+                                          : run.natalAngle - angle(method));
     };
 
     if (step(forward) && compute()) {
@@ -205,7 +202,7 @@ void PrimaryDirections::base_shift() {
     const double a = run.natalAscendant, b = session_.state.cusp[1];
     if (a == b) return;
     const bool forward = a > b;
-    const double shift = std::round(reduce360(forward ? a - b : b - a));
+    const double shift = std::round(normalized_degrees(forward ? a - b : b - a));
     if (shift == 0) return;
     shift_angle(shift, DirectionMethod::Ascendant, forward);
     if (run.failed) return;
@@ -266,7 +263,8 @@ void PrimaryDirections::show_direction(DirectionMethod method, bool forward) {
 
 void PrimaryDirections::track_arc(double reference) {
     const double now = angle(run.method);
-    const double ahead = reduce360(run.forward ? now - run.natalAngle : run.natalAngle - now);
+    const double ahead =
+        normalized_degrees(run.forward ? now - run.natalAngle : run.natalAngle - now);
     trackedArc_ =
         std::fabs(ahead - reference) <= std::fabs(ahead - 360 - reference) ? ahead : ahead - 360;
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <optional>
 
+#include "core/angle.h"
 #include "core/chart_calculation.h"
 #include "core/chart_input.h"
 #include "data/text_format.h"
@@ -34,10 +35,7 @@ class Distance {
     std::optional<double> at(long long second) const {
         const auto pos = body_at(ephemeris_, body_, moment_of_second(second));
         if (!pos) return std::nullopt;
-        double d = std::fmod(pos->longitude - target_, 360.0);
-        if (d <= -180) d += 360;
-        if (d > 180) d -= 360;
-        return d;
+        return signed_difference(target_, pos->longitude);
     }
 
   private:

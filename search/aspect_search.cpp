@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "core/angle.h"
 #include "core/ephemeris.h"
 #include "core/zodiac.h"
 #include "data/table_layouts.h"
@@ -12,18 +13,6 @@
 namespace horalun {
 
 namespace {
-
-double reduced(double angle) {
-    double a = std::fmod(angle, 360.0);
-    if (a < 0) a += 360.0;
-    return a;
-}
-
-// Distance of two angles around the circle, so that 359.999 meets 0.
-double circular_distance(double a, double b) {
-    const double d = std::fabs(reduced(a) - reduced(b));
-    return std::min(d, 360.0 - d);
-}
 
 // A body passing 0° of Beran during the day keeps moving continuously, either way.
 void unwrap(double l0, double& l1) {
@@ -212,7 +201,7 @@ std::optional<PreparedRow> prepare_row(const CombinationRow& row, const SearchCh
     p.angleText = row.angle;
     const auto angle = parse_angle_text(row.angle);
     if (!angle) return std::nullopt;
-    p.target = reduced(*angle);
+    p.target = normalized_degrees(*angle);
     p.bound = motion_bound(p.firstKey, p.secondKey);
     p.fixedPosition = p.secondKey == "Pozice";
     p.aspect =
@@ -234,8 +223,9 @@ std::optional<PreparedRow> prepare_row(const CombinationRow& row, const SearchCh
         const bool body = has_ephemeris_column(*k) || *k == PointKey::j_uzel;
         if (*k == PointKey::stesti || (first && chart.transitMode && body)) {
             // The natal south node is opposite the natal north node, shown or not.
-            s.fixed = *k == PointKey::j_uzel ? reduced(chart.natalLon[PointKey::s_uzel] + 180.0)
-                                             : chart.natalLon[*k];
+            s.fixed = *k == PointKey::j_uzel
+                          ? normalized_degrees(chart.natalLon[PointKey::s_uzel] + 180.0)
+                          : chart.natalLon[*k];
             return s;
         }
         if (!body) return std::nullopt;
@@ -275,7 +265,7 @@ bool is_candidate_day(const PreparedRow& row, const SearchDay& today, const Sear
 }
 
 int sign_at_minute(double l0, double l1, double m) {
-    const double b = reduced(l0 + m * (l1 - l0) / 1440.0);
+    const double b = normalized_degrees(l0 + m * (l1 - l0) / 1440.0);
     for (int k = 11; k >= 1; --k)
         if (b >= k * 30.0 || std::fabs(b - k * 30.0) <= 0.001) return k;
     return 0;
@@ -284,7 +274,7 @@ int sign_at_minute(double l0, double l1, double m) {
 int check_moment(double a0, double dailyChange, bool decreasing, double m, double target,
                  bool fixedPosition) {
     const double step = m * dailyChange / 1440.0;
-    const double a = reduced(decreasing ? a0 - step : a0 + step);
+    const double a = normalized_degrees(decreasing ? a0 - step : a0 + step);
     if (circular_distance(a, target) <= 0.01) return 1;
     if (fixedPosition && circular_distance(a, 0) <= 0.01) return 2;
     return 0;
@@ -340,8 +330,8 @@ FoundMoment moment_at(const PreparedRow& row, const SearchDay& today, const Sear
     }
     // A fixed-position row meets its position (angle 0); the sign column is that of the
     // position, or of the body when the angle text itself is met as well.
-    const int accepted =
-        check_moment(reduced(A0), d, decreasing, m, reduced(row.target), row.fixedPosition);
+    const int accepted = check_moment(normalized_degrees(A0), d, decreasing, m,
+                                      normalized_degrees(row.target), row.fixedPosition);
     int sign1 = sign_at_minute(a0, a1, m);
     int sign2 = sign_at_minute(b0, b1, m);
     if (row.fixedPosition) {
