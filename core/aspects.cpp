@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/angle.h"
 #include "core/arabic_parts.h"
 #include "core/ephemeris.h"
 #include "core/houses.h"
@@ -369,15 +370,9 @@ char aspect_mark(const AspectKind& k0, double d1, bool vanished) {
 }
 
 double signed_deviation(double lon1, double lon2, double exact) {
-    const auto reduce180 = [](double x) {
-        x = std::fmod(x, 360.0);
-        if (x > 180.0) x -= 360.0;
-        if (x <= -180.0) x += 360.0;
-        return x;
-    };
-    const double separation = reduce180(lon1 - lon2);
+    const double separation = signed_difference(0, lon1 - lon2);
     const double target = separation >= 0 ? exact : -exact;
-    return reduce180(separation - target);
+    return signed_difference(0, separation - target);
 }
 
 char deviation_mark(double d0, double d1) {

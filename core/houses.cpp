@@ -4,6 +4,7 @@
 #include <numbers>
 #include <string>
 
+#include "core/angle.h"
 #include "core/ephemeris.h"
 #include "core/notation.h"
 #include "core/zodiac.h"
@@ -46,10 +47,7 @@ double opposite_longitude(double longitude) {
 
 // Whether x lies on the way from a to b in the order of the signs.
 bool within_arc(double x, double a, double b) {
-    const auto forward = [](double from, double to) {
-        const double d = std::fmod(to - from, 360.0);
-        return d < 0 ? d + 360.0 : d;
-    };
+    const auto forward = [](double from, double to) { return normalized_degrees(to - from); };
     return forward(a, x) <= forward(a, b);
 }
 
@@ -253,13 +251,12 @@ std::optional<HouseResult> exact_houses_at(EphemerisReader& ephemeris, const Mom
     double siderealAdvance = 360.98564736629, obliquityChange = 0;
     if (u > 0)
         if (const EphemerisDay* next = ephemeris.day(serial + 1); next && next->exact) {
-            siderealAdvance = 360.0 + std::fmod(next->exact->sidereal - x0.sidereal + 720.0, 360.0);
+            siderealAdvance = 360.0 + normalized_degrees(next->exact->sidereal - x0.sidereal);
             obliquityChange = next->exact->obliquity - x0.obliquity;
         }
     const double f = double(u) / kDaySeconds;
     const double east = (lon.degrees + lon.minutes / 60.0) * (lon.hemisphere == 'E' ? 1 : -1);
-    double ramc = std::fmod(x0.sidereal + f * siderealAdvance + east, 360.0);
-    if (ramc < 0) ramc += 360.0;
+    const double ramc = normalized_degrees(x0.sidereal + f * siderealAdvance + east);
     const auto cusps =
         house_cusps(ramc, x0.obliquity + f * obliquityChange, lat.signedValue(), houseSystem);
     if (!cusps) return HouseResult{HouseStatus::NoPlacidusSolution, {}};

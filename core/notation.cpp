@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/angle.h"
 #include "core/zodiac.h"
 
 namespace horalun {
@@ -22,8 +23,7 @@ std::string_view SignPosition::signName() const {
 
 SignPosition sign_position(double longitude) {
     if (!std::isfinite(longitude)) longitude = 0;
-    longitude = std::fmod(longitude, 360.0);
-    if (longitude < 0) longitude += 360.0;
+    longitude = normalized_degrees(longitude);
     SignPosition p;
     p.signIndex = std::min(11, int(longitude / 30.0));
     p.withinSign = longitude - 30.0 * p.signIndex;

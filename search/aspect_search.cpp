@@ -288,11 +288,7 @@ std::string format_result_time(int hour, int minute) {
 
 double row_deviation(const PreparedRow& row, const SearchDay& day, double target) {
     const double timing = row.fixedPosition ? 0.0 : target;
-    double x = std::fmod(row.second.at(day) - row.first.at(day) - timing, 360.0);
-    if (x > 180.0)
-        x -= 360.0;
-    else if (x <= -180.0)
-        x += 360.0;
+    const double x = signed_difference(0, row.second.at(day) - row.first.at(day) - timing);
     // Positions are sums of degrees and minutes: an angle that meets the target may miss it by
     // a rounding error of the last bits.
     return std::fabs(x) < 1e-7 ? 0.0 : x;
@@ -422,11 +418,7 @@ std::vector<double> exact_passages(const PreparedRow& row, const SearchDay& toda
 
 FoundMoment exact_moment_at(const PreparedRow& row, const SearchDay& today,
                             const SearchDay& tomorrow, double f, const SummerTimeTable* summer) {
-    const auto sign = [](double lon) {
-        double b = std::fmod(lon, 360.0);
-        if (b < 0) b += 360.0;
-        return std::min(11, int(b / 30.0));
-    };
+    const auto sign = [](double lon) { return std::min(11, int(normalized_degrees(lon) / 30.0)); };
     int sign1 = sign(point_motion(row.first, today, tomorrow, f).lon);
     int sign2 = sign(point_motion(row.second, today, tomorrow, f).lon);
     if (row.fixedPosition) sign2 = sign1;

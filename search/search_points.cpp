@@ -3,6 +3,8 @@
 #include <cmath>
 #include <initializer_list>
 
+#include "core/angle.h"
+
 namespace horalun {
 
 namespace {
@@ -207,9 +209,7 @@ std::string aspect_name(std::string_view angleText, std::string_view a, std::str
 }
 
 double angle_from_to(double from, double to) {
-    double d = std::fmod(to - from, 360.0);
-    if (d < 0) d += 360.0;
-    return d;
+    return normalized_degrees(to - from);
 }
 
 }  // namespace horalun
