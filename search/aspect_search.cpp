@@ -519,9 +519,6 @@ std::optional<SearchOutcome> check_search_span(int startSerial, long long years,
 AspectSearch::AspectSearch(std::shared_ptr<Database> db, SearchChart chart)
     : db_(std::move(db)), chart_(std::move(chart)), ephemeris_(db_, "efemeris", true) {
     ephemeris_.selectIndex("datum");
-    for (size_t i = 0; i < kEphemerisBodies.size(); ++i)
-        columns_[i] = ephemeris_.fieldIndex(point_key_text(kEphemerisBodies[i]));
-    exactColumns_ = exact_columns(ephemeris_);
     if (db_->hasTable("letnicasy")) {
         Cursor periods(db_, "letnicasy", true);
         summer_ = SummerTimeTable(periods);
@@ -595,50 +592,22 @@ bool AspectSearch::scan_days(const std::vector<PreparedRow>& rows, int firstDay,
         if (r.first.slot >= 0) used[size_t(r.first.slot)] = true;
         if (r.second.slot >= 0) used[size_t(r.second.slot)] = true;
     }
-    const auto read = [&](SearchDay& day) {
-        day.serialDay = int(std::floor(ephemeris_.asDateTime("datum")));
-        day.exact = false;
-        for (size_t i = 0; i < used.size(); ++i) {
-            if (!used[i] || columns_[i] < 0) continue;
-            const ParsedPosition p = parse_position_text(ephemeris_.asText(columns_[i]));
-            day.lon[i] = p.signIndex * 30.0 + p.degrees + p.minutes / 60.0 + p.seconds / 3600.0;
-        }
-    };
-
     const auto tableStart = first_table_day();
     if (!tableStart) return true;
     const bool searching = !(state.counting && countingVisitor);
     std::vector<PassageTrack> tracks(rows.size());
     SearchDay today, tomorrow;
-    // A file with exact values is read as a stream of the columns used; one with the texts
-    // alone through the cursor, which also gives the side each row comes from.
-    std::optional<EphemerisStream> stream;
-    if (!exactColumns_.empty()) {
-        stream.emplace(*db_, used, std::max(firstDay, *tableStart));
-        if (!stream->next(today)) return true;
-    }
-    const auto advance = [&](SearchDay& day) {
-        if (stream) return stream->next(day);
-        ephemeris_.next();
-        if (ephemeris_.eof()) return false;
-        read(day);
-        return true;
-    };
-    // A start before the table begins at its first row.
-    if (!stream && firstDay > *tableStart &&
-        !ephemeris_.findNearest(format_date_text(firstDay, db_->format())))
-        return true;
-    if (searching && !stream) {
-        // The side each row comes from, read from the day before the first one examined.
-        ephemeris_.prior();
-        if (!ephemeris_.bof()) {
-            read(today);
+    // A start before the table begins at its first row; the day before a later start gives the
+    // side each row comes from (the days with exact values find their passages without it).
+    const int from = std::max(firstDay, *tableStart);
+    EphemerisStream stream(*db_, used, from > *tableStart ? from - 1 : from);
+    if (!stream.next(today)) return true;
+    if (today.serialDay < from) {
+        if (searching)
             for (size_t i = 0; i < rows.size(); ++i)
                 tracks[i].side = sign_of(row_deviation(rows[i], today, rows[i].target));
-            ephemeris_.next();
-        }
+        if (!stream.next(today)) return true;
     }
-    if (!stream) read(today);
     long long done = 0;
     bool stopped = false;
     while (true) {
@@ -651,7 +620,7 @@ bool AspectSearch::scan_days(const std::vector<PreparedRow>& rows, int firstDay,
             stopped = true;
             break;
         }
-        if (!advance(tomorrow)) break;
+        if (!stream.next(tomorrow)) break;
         for (size_t i = 0; i < rows.size(); ++i) {
             const PreparedRow& row = rows[i];
             state.fixedPosition = row.fixedPosition;

@@ -291,8 +291,6 @@ class AspectSearch {
     SearchChart chart_;
     Cursor ephemeris_;
     SummerTimeTable summer_;
-    std::array<int, 13> columns_{};
-    std::vector<int> exactColumns_;  // empty when the table holds the texts only
     bool filter_ = false;
     int filterDays_ = 0;
 };
