@@ -86,8 +86,7 @@ bool exact_stations(const std::shared_ptr<Database>& db, int first, int end,
         bool start;
     };
     std::vector<Found> found;
-    for (int d = first; d <= end; ++d) {
-        if (!ephemeris.next(next)) break;
+    while (today.serialDay <= end && ephemeris.next(next)) {
         if (!next.exact) return false;
         for (size_t b = 0; b < 9; ++b) {
             if (!bodies[b]) continue;
@@ -96,8 +95,8 @@ bool exact_stations(const std::shared_ptr<Database>& db, int first, int end,
                 DayMotion::between(today.lon[s], today.speed[s], next.lon[s], next.speed[s]);
             const Stations st = stations_within_day(m);
             for (int k = 0; k < st.count; ++k)
-                found.push_back(
-                    {d + st.at[size_t(k)], int(b), m.speed(st.at[size_t(k)] + 1e-9) < 0});
+                found.push_back({today.serialDay + st.at[size_t(k)], int(b),
+                                 m.speed(st.at[size_t(k)] + 1e-9) < 0});
         }
         std::swap(today, next);
     }
