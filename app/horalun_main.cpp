@@ -35,7 +35,7 @@ int main(int argc, char** argv) {
     // A missing or unreadable icon file leaves the program without an icon.
     QApplication::setWindowIcon(horalun::program_icon(QStringLiteral(".")));
     try {
-        horalun::TForm1 window(QStringLiteral("."));
+        horalun::MainWindow window(QStringLiteral("."));
         instance.raise = [&window] {
             window.setWindowState((window.windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
             window.show();

@@ -30,7 +30,7 @@ int radio_of(int part, int variant) {
 
 }  // namespace
 
-TArabske_body::TArabske_body(int arabicPart, int deathVariant, QWidget* parent)
+ArabicChooser::ArabicChooser(int arabicPart, int deathVariant, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint),
       initialVariant_(std::clamp(deathVariant, 1, kDeathVariants)) {
     setObjectName(QStringLiteral("Arabske_body"));
@@ -78,17 +78,17 @@ TArabske_body::TArabske_body(int arabicPart, int deathVariant, QWidget* parent)
     setFixedSize(sizeHint());
 }
 
-int TArabske_body::part() const {
+int ArabicChooser::part() const {
     const int i = std::max(group_->checkedId(), 0);
     return i < kPlainParts ? i + 1 : kPlainParts + 1;
 }
 
-int TArabske_body::death_variant() const {
+int ArabicChooser::death_variant() const {
     const int i = std::max(group_->checkedId(), 0);
     return i < kPlainParts ? initialVariant_ : i - kPlainParts + 1;
 }
 
-bool TArabske_body::eventFilter(QObject* watched, QEvent* event) {
+bool ArabicChooser::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::MouseButtonDblClick) {
         if (auto* radio = qobject_cast<QRadioButton*>(watched); radio && radios_.contains(radio)) {
             radio->setChecked(true);
@@ -99,8 +99,8 @@ bool TArabske_body::eventFilter(QObject* watched, QEvent* event) {
     return QDialog::eventFilter(watched, event);
 }
 
-bool TArabske_body::choose(QWidget* parent, ChartState& state) {
-    TArabske_body dialog(state.arabicPart, state.deathVariant, parent);
+bool ArabicChooser::choose(QWidget* parent, ChartState& state) {
+    ArabicChooser dialog(state.arabicPart, state.deathVariant, parent);
     if (dialog.exec() != QDialog::Accepted) return false;
     state.arabicPart = dialog.part();
     state.deathVariant = dialog.death_variant();

@@ -11,13 +11,14 @@ namespace horalun {
 
 struct ChartState;
 
-class TArabske_body : public QDialog {
+// Form name: TArabske_body.
+class ArabicChooser : public QDialog {
     Q_OBJECT
 
   public:
     // Preselects the radio of arabicPart (and, for part 15, of deathVariant); a part outside
     // 1..15 preselects the first radio.
-    TArabske_body(int arabicPart, int deathVariant, QWidget* parent = nullptr);
+    ArabicChooser(int arabicPart, int deathVariant, QWidget* parent = nullptr);
 
     // The selected part, 1..15, and the variant of part 15, 1..4. For parts 1..14 the variant
     // stays the one given to the constructor. Meaningful once the dialog was accepted.

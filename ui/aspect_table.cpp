@@ -86,7 +86,7 @@ bool is_exact_aspect_row(const std::array<QString, 5>& cells) {
     return cells[3].startsWith(QStringLiteral("0°0"));
 }
 
-TForm3::TForm3(const QString& folder, QWidget* parent)
+AspectTableWindow::AspectTableWindow(const QString& folder, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
     setObjectName(QStringLiteral("Form3"));
     setWindowTitle(QStringLiteral("Tabulka aspektů"));
@@ -143,7 +143,7 @@ TForm3::TForm3(const QString& folder, QWidget* parent)
     grid_->setFocus();
 }
 
-void TForm3::fill(const QString& path) {
+void AspectTableWindow::fill(const QString& path) {
     highlighted_.clear();
     const QString text = QString::fromStdString(read_text_file(path.toStdString()));
     QStringList lines = text.split(QLatin1Char('\n'));

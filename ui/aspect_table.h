@@ -1,5 +1,6 @@
-// TForm3, the aspect table: the lines of aspekty.txt written by the last chart calculation, five
-// cells a line, with the rows of nearly exact aspects painted in a colour of their own.
+// AspectTableWindow, the aspect table: the lines of aspekty.txt written by the last chart
+// calculation, five cells a line, with the rows of nearly exact aspects painted in a colour of
+// their own.
 #pragma once
 
 #include <QDialog>
@@ -24,13 +25,15 @@ bool is_exact_aspect_row(const std::array<QString, 5>& cells);
 // Rows after this one are never painted, however exact their aspect.
 inline constexpr int kLastHighlightedRow = 300;
 
-class TForm3 : public QDialog {
+// Form name: TForm3.
+class AspectTableWindow : public QDialog {
     Q_OBJECT
 
   public:
     // Reads aspekty.txt of `folder` (the working directory by default) once; a missing or empty
     // file leaves the grid without rows.
-    explicit TForm3(const QString& folder = QStringLiteral("."), QWidget* parent = nullptr);
+    explicit AspectTableWindow(const QString& folder = QStringLiteral("."),
+                               QWidget* parent = nullptr);
 
     QTableWidget* grid() const { return grid_; }
     QPushButton* closeButton() const { return close_; }

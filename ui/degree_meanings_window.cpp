@@ -11,7 +11,7 @@
 
 namespace horalun {
 
-TStupne::TStupne(const QString& folder, QWidget* parent)
+DegreeMeaningsWindow::DegreeMeaningsWindow(const QString& folder, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint) {
     setObjectName(QStringLiteral("Stupne"));
     setWindowTitle(QStringLiteral("Popis významu jednotlivých stupňů planet a domů"));

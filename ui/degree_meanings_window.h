@@ -8,13 +8,15 @@ class QPlainTextEdit;
 
 namespace horalun {
 
-class TStupne : public QDialog {
+// Form name: TStupne.
+class DegreeMeaningsWindow : public QDialog {
     Q_OBJECT
 
   public:
     // Reads uhly_prvku.txt of `folder` (the working directory by default); a missing file
     // leaves the memo empty.
-    explicit TStupne(const QString& folder = QStringLiteral("."), QWidget* parent = nullptr);
+    explicit DegreeMeaningsWindow(const QString& folder = QStringLiteral("."),
+                                  QWidget* parent = nullptr);
 
     QPlainTextEdit* memo() const { return memo_; }
 

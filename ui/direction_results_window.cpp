@@ -25,8 +25,8 @@ QString aspect_cell(const std::string& aspects) {
 
 }  // namespace
 
-TPrimdirvystup::TPrimdirvystup(ChartSession& session, const QString& folder,
-                               const std::string& birthDate, QWidget* parent)
+DirectionResultsWindow::DirectionResultsWindow(ChartSession& session, const QString& folder,
+                                               const std::string& birthDate, QWidget* parent)
     : QDialog(parent), session_(session), folder_(folder) {
     set_up_dialog(*this, QStringLiteral("Primdirvystup"),
                   QStringLiteral("Výsledky primárních direkcí"), 400)
@@ -59,8 +59,8 @@ TPrimdirvystup::TPrimdirvystup(ChartSession& session, const QString& folder,
     close_ = new QPushButton(QStringLiteral("&Zavřít"), this);
     close_->setGeometry(794, 568, 150, 28);
     close_->setDefault(true);
-    connect(export_, &QPushButton::clicked, this, &TPrimdirvystup::exportRows);
-    connect(close_, &QPushButton::clicked, this, &TPrimdirvystup::reject);
+    connect(export_, &QPushButton::clicked, this, &DirectionResultsWindow::exportRows);
+    connect(close_, &QPushButton::clicked, this, &DirectionResultsWindow::reject);
 
     run_guarded(session_.prompter, [&] {
         const std::vector<DirectionRow> rows = direction_rows(session_.db, birthDate);
@@ -94,7 +94,7 @@ TPrimdirvystup::TPrimdirvystup(ChartSession& session, const QString& folder,
     setFixedSize(960, 612);
 }
 
-void TPrimdirvystup::exportRows() {
+void DirectionResultsWindow::exportRows() {
     bool written = false;
     if (!run_guarded(session_.prompter,
                      [&] { written = write_direction_export(session_.db, folder_.toStdString()); }))

@@ -1,5 +1,5 @@
-// TPrimdirvystup, the results of the last primary-direction run: the rows of direkce in year
-// order with the day each year stands for, and their export to dir_exp.txt.
+// DirectionResultsWindow, the results of the last primary-direction run: the rows of direkce in
+// year order with the day each year stands for, and their export to dir_exp.txt.
 #pragma once
 
 #include <QDialog>
@@ -13,14 +13,15 @@ namespace horalun {
 
 class ChartSession;
 
-class TPrimdirvystup : public QDialog {
+// Form name: TPrimdirvystup.
+class DirectionResultsWindow : public QDialog {
     Q_OBJECT
 
   public:
     // Reads direkce of the session's database, the days counted from `birthDate`; the export
     // goes into `folder`.
-    TPrimdirvystup(ChartSession& session, const QString& folder, const std::string& birthDate,
-                   QWidget* parent = nullptr);
+    DirectionResultsWindow(ChartSession& session, const QString& folder,
+                           const std::string& birthDate, QWidget* parent = nullptr);
 
     QTableWidget* grid() const { return grid_; }
     QPushButton* exportButton() const { return export_; }

@@ -121,7 +121,7 @@ constexpr HouseRow kHouseRows[] = {
 constexpr const char* kElementLabels[] = {"Label30", "Label32", "Label82", "Label84", "Label86",
                                           "Label88", "Label90", "Label92", "Label94"};
 
-// The command column in the order of TForm1::Command: caption, and for the commands whose
+// The command column in the order of MainWindow::Command: caption, and for the commands whose
 // windows are not built yet what they will open.
 struct CommandButton {
     const char* caption;
@@ -146,7 +146,7 @@ constexpr CommandButton kCommands[] = {
     {"V&erze programu", nullptr},
     {"Primární direkce", nullptr},
 };
-static_assert(std::size(kCommands) == size_t(TForm1::kCommandCount));
+static_assert(std::size(kCommands) == size_t(MainWindow::kCommandCount));
 
 bool allowed_key(InputField field, const QKeyEvent* e) {
     return key_reaches_text(e, [field](QChar c) {
@@ -192,7 +192,7 @@ bool MessageBoxPrompter::ask_yes_no(std::string_view text) {
                                  QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
 }
 
-TForm1::TForm1(const QString& folder, Prompter* prompter, QWidget* parent)
+MainWindow::MainWindow(const QString& folder, Prompter* prompter, QWidget* parent)
     : QWidget(parent), folder_(folder), glyphs_(folder) {
     if (!prompter) {
         ownPrompter_ = std::make_unique<MessageBoxPrompter>(this);
@@ -285,10 +285,10 @@ TForm1::TForm1(const QString& folder, Prompter* prompter, QWidget* parent)
     // the start-up timer looks the clock up in letnicasy.
     st.natalDstSettled = st.transitDstSettled = now.known;
 
-    connect(&stepTimer_, &QTimer::timeout, this, &TForm1::stepTimerTick);
-    connect(&mailboxTimer_, &QTimer::timeout, this, &TForm1::mailboxTimerTick);
-    connect(&startupTimer_, &QTimer::timeout, this, &TForm1::startupTimerTick);
-    connect(&versionTimer_, &QTimer::timeout, this, &TForm1::versionTimerTick);
+    connect(&stepTimer_, &QTimer::timeout, this, &MainWindow::stepTimerTick);
+    connect(&mailboxTimer_, &QTimer::timeout, this, &MainWindow::mailboxTimerTick);
+    connect(&startupTimer_, &QTimer::timeout, this, &MainWindow::startupTimerTick);
+    connect(&versionTimer_, &QTimer::timeout, this, &MainWindow::versionTimerTick);
     versionTimer_.start(10000);
     stepTimer_.start(800);
     mailboxTimer_.start(300);
@@ -317,15 +317,15 @@ CzechClock czech_clock_now(const QDateTime& utcNow) {
     return c;
 }
 
-TForm1::~TForm1() = default;
+MainWindow::~MainWindow() = default;
 
 template <typename Work>
-bool TForm1::guarded(Work&& work) {
+bool MainWindow::guarded(Work&& work) {
     return run_guarded(session_->prompter, std::forward<Work>(work));
 }
 
 template <typename Make>
-bool TForm1::openModal(Make&& make) {
+bool MainWindow::openModal(Make&& make) {
     // The windows read the text files of the chart on screen, also during a direction run.
     session_->write_held_text_files();
     return guarded([&] {
@@ -334,17 +334,17 @@ bool TForm1::openModal(Make&& make) {
     });
 }
 
-bool TForm1::available(Command c) const {
+bool MainWindow::available(Command c) const {
     return kCommands[size_t(c)].pending == nullptr;
 }
 
-QLabel* TForm1::label(const QString& name) const {
+QLabel* MainWindow::label(const QString& name) const {
     const auto it = labels_.find(name);
     return it == labels_.end() ? nullptr : it->second;
 }
 
-QLabel* TForm1::makeLabel(QWidget* parent, const QString& name, const QString& text, int x, int y,
-                          int w, bool bold) {
+QLabel* MainWindow::makeLabel(QWidget* parent, const QString& name, const QString& text, int x,
+                              int y, int w, bool bold) {
     auto* l = new QLabel(text, parent);
     l->setGeometry(x, y, w, 16);
     if (bold) {
@@ -359,7 +359,7 @@ QLabel* TForm1::makeLabel(QWidget* parent, const QString& name, const QString& t
     return l;
 }
 
-QLabel* TForm1::makeImage(QWidget* parent, const QString& name, int x, int y) {
+QLabel* MainWindow::makeImage(QWidget* parent, const QString& name, int x, int y) {
     auto* l = new QLabel(parent);
     l->setGeometry(x, y, 20, 20);
     l->setObjectName(name);
@@ -367,7 +367,8 @@ QLabel* TForm1::makeImage(QWidget* parent, const QString& name, int x, int y) {
     return l;
 }
 
-QLineEdit* TForm1::makeEdit(QWidget* parent, InputField field, int x, int y, int w, int maxLength) {
+QLineEdit* MainWindow::makeEdit(QWidget* parent, InputField field, int x, int y, int w,
+                                int maxLength) {
     auto* e = new QLineEdit(parent);
     e->setGeometry(x, y, w, 20);
     e->setMaxLength(maxLength);
@@ -379,7 +380,8 @@ QLineEdit* TForm1::makeEdit(QWidget* parent, InputField field, int x, int y, int
     return e;
 }
 
-QCheckBox* TForm1::makeBox(QWidget* parent, Box b, const QString& caption, int x, int y, int w) {
+QCheckBox* MainWindow::makeBox(QWidget* parent, Box b, const QString& caption, int x, int y,
+                               int w) {
     auto* c = new QCheckBox(caption, parent);
     c->setGeometry(x, y, w, 18);
     boxes_[b] = c;
@@ -387,7 +389,7 @@ QCheckBox* TForm1::makeBox(QWidget* parent, Box b, const QString& caption, int x
     return c;
 }
 
-void TForm1::buildPositionPanel(QWidget* panel) {
+void MainWindow::buildPositionPanel(QWidget* panel) {
     for (size_t i = 0; i < std::size(kPositionRows); ++i) {
         const PositionRow& r = kPositionRows[i];
         const int y = 7 + kRow * int(i);
@@ -423,7 +425,7 @@ void TForm1::buildPositionPanel(QWidget* panel) {
             kShowValuesTop, 250);
 }
 
-void TForm1::buildHousePanel(QWidget* panel) {
+void MainWindow::buildHousePanel(QWidget* panel) {
     for (size_t i = 0; i < std::size(kHouseRows); ++i) {
         const HouseRow& r = kHouseRows[i];
         const int y = 8 + kRow * int(i);
@@ -437,7 +439,7 @@ void TForm1::buildHousePanel(QWidget* panel) {
     }
 }
 
-void TForm1::buildElementPanel(QWidget* panel) {
+void MainWindow::buildElementPanel(QWidget* panel) {
     const char* captions[] = {"Oheň:",  "Voda:",      "Vzduch:",     "Země:",      "Základní:",
                               "Pevná:", "Pohyblivá:", "Elektrická:", "Magnetická:"};
     for (int i = 0; i < 9; ++i) {
@@ -453,7 +455,7 @@ void TForm1::buildElementPanel(QWidget* panel) {
     makeLabel(panel, QStringLiteral("Label107"), QString(), 58, 204, 52, true);
 }
 
-void TForm1::buildInputPanel(QWidget* p) {
+void MainWindow::buildInputPanel(QWidget* p) {
     auto button = [this, p](const QString& caption, int x, int y, int w) {
         auto* b = new QPushButton(caption, p);
         b->setGeometry(x, y, w, 20);
@@ -557,11 +559,11 @@ void TForm1::buildInputPanel(QWidget* p) {
     connect(natalStop_, &QPushButton::clicked, this, [this] { stopStepping(false); });
     connect(transitStop_, &QPushButton::clicked, this, [this] { stopStepping(true); });
     connect(arabicButton_, &QPushButton::clicked, this, [this] {
-        if (TArabske_body::choose(this, session_->state)) calculate();
+        if (ArabicChooser::choose(this, session_->state)) calculate();
     });
 }
 
-void TForm1::buildCommands() {
+void MainWindow::buildCommands() {
     int y = 428;
     for (size_t i = 0; i < std::size(kCommands); ++i) {
         const CommandButton& c = kCommands[i];
@@ -582,15 +584,18 @@ void TForm1::buildCommands() {
         connect(command(c), &QPushButton::clicked, this, handler);
     };
     on(Command::Calculate, [this] { calculate(); });
-    on(Command::DegreeMeanings,
-       [this] { openModal([this] { return std::make_unique<TStupne>(folder_, this); }); });
-    on(Command::AspectTable,
-       [this] { openModal([this] { return std::make_unique<TForm3>(folder_, this); }); });
-    on(Command::SummerTimes,
-       [this] { openModal([this] { return std::make_unique<Tletnicasy>(session_->db, this); }); });
+    on(Command::DegreeMeanings, [this] {
+        openModal([this] { return std::make_unique<DegreeMeaningsWindow>(folder_, this); });
+    });
+    on(Command::AspectTable, [this] {
+        openModal([this] { return std::make_unique<AspectTableWindow>(folder_, this); });
+    });
+    on(Command::SummerTimes, [this] {
+        openModal([this] { return std::make_unique<SummerTimeWindow>(session_->db, this); });
+    });
     on(Command::Settings, [this] {
         session_->window.useAsNatal = false;
-        if (!openModal([this] { return std::make_unique<TForm2>(*session_, this); }) ||
+        if (!openModal([this] { return std::make_unique<SettingsDialog>(*session_, this); }) ||
             !session_->window.useAsNatal)
             return;
         // Saved: every value is read again from the record.
@@ -619,18 +624,20 @@ void TForm1::buildCommands() {
         zruspdirekci();
         ChartState& st = session_->state;
         st.dateText = session_->inputs.text(InputField::NatalDate);
-        openModal([this] { return std::make_unique<TVypocty_form>(*session_, this); });
+        openModal([this] { return std::make_unique<SearchWindow>(*session_, this); });
     });
     on(Command::Returns, [this] { returnCommand(); });
     on(Command::SecondaryDirections, [this] { secondaryCommand(); });
     on(Command::SignificantDates, [this] { significantDatesCommand(); });
     on(Command::NatalOrComputed, [this] { natalOrComputed(); });
     on(Command::Version, [this] {
-        openModal([this] { return std::make_unique<TForm7>(*session_, session_->prompter, this); });
+        openModal([this] {
+            return std::make_unique<VersionWindow>(*session_, session_->prompter, this);
+        });
     });
 }
 
-CalculationResult TForm1::calculate() {
+CalculationResult MainWindow::calculate() {
     // The calculation puts everything back on its own failures; an exception that escapes it
     // (the store failing while the inputs are checked) is undone here.
     const ChartState savedState = session_->state;
@@ -652,7 +659,7 @@ CalculationResult TForm1::calculate() {
     return r;
 }
 
-void TForm1::showPanels() {
+void MainWindow::showPanels() {
     const ChartPanels& p = session_->panels;
     const ChartState& st = session_->state;
     for (const PositionRow& r : kPositionRows) {
@@ -690,7 +697,7 @@ void TForm1::showPanels() {
 }
 
 // Shows the optional rows that are on, each in the next free slot below Chiron.
-void TForm1::layoutOptionalRows() {
+void MainWindow::layoutOptionalRows() {
     const MainInputs& in = session_->inputs;
     const bool on[] = {in.box(Box::Fortune), in.box(Box::SouthNode), in.box(Box::Arabic)};
     int slot = 0;
@@ -706,7 +713,7 @@ void TForm1::layoutOptionalRows() {
     }
 }
 
-void TForm1::syncInputsToWidgets() {
+void MainWindow::syncInputsToWidgets() {
     syncing_ = true;
     const MainInputs& in = session_->inputs;
     for (const auto& [field, e] : edits_) {
@@ -722,7 +729,7 @@ void TForm1::syncInputsToWidgets() {
     syncing_ = false;
 }
 
-void TForm1::onTextEdited(InputField field, const QString& text) {
+void MainWindow::onTextEdited(InputField field, const QString& text) {
     if (syncing_) return;
     MainInputs& in = session_->inputs;
     in.setText(field, text.toStdString());
@@ -735,13 +742,13 @@ void TForm1::onTextEdited(InputField field, const QString& text) {
     }
 }
 
-void TForm1::onBoxClicked(Box b, bool checked) {
+void MainWindow::onBoxClicked(Box b, bool checked) {
     ChartState& st = session_->state;
     MainInputs& in = session_->inputs;
     MainWindowState& win = session_->window;
     if (b == Box::Arabic) {
         if (checked) {
-            if (!TArabske_body::choose(this, st)) {
+            if (!ArabicChooser::choose(this, st)) {
                 boxes_.at(Box::Arabic)->setChecked(false);
                 return;
             }
@@ -795,7 +802,7 @@ void TForm1::onBoxClicked(Box b, bool checked) {
     calculate();
 }
 
-void TForm1::setTransitGroupEnabled(bool enabled) {
+void MainWindow::setTransitGroupEnabled(bool enabled) {
     for (QWidget* w : transitGroup_) w->setEnabled(enabled);
     transitStop_->setEnabled(enabled && session_->state.transitStepping);
     if (available(Command::SaveTransits)) command(Command::SaveTransits)->setEnabled(enabled);
@@ -805,12 +812,12 @@ void TForm1::setTransitGroupEnabled(bool enabled) {
     }
 }
 
-void TForm1::setHoverFilter(const std::string& filter) {
+void MainWindow::setHoverFilter(const std::string& filter) {
     session_->window.aspectFilter = filter;
     calculate();
 }
 
-void TForm1::changeSpacing(int delta) {
+void MainWindow::changeSpacing(int delta) {
     const int limit = session_->state.planetAngleLimit;
     if ((delta > 0 && limit >= 13) || (delta < 0 && limit <= 1)) return;
     const QString text = QString::number(limit + delta);
@@ -826,7 +833,7 @@ void TForm1::changeSpacing(int delta) {
 // Writes a new text of the spacing edit into the settings record at once. When the store
 // refuses (a locked or read-only file), its message is shown and the edit shows the value the
 // chart uses again.
-bool TForm1::storeSpacing(const QString& text) {
+bool MainWindow::storeSpacing(const QString& text) {
     if (text.isEmpty()) return true;
     bool number = false;
     const int value = text.toInt(&number);
@@ -837,12 +844,12 @@ bool TForm1::storeSpacing(const QString& text) {
 }
 
 // Shows the chart's spacing; the value came from the record, so nothing is written.
-void TForm1::showSpacing() {
+void MainWindow::showSpacing() {
     QSignalBlocker block(spacingEdit_);
     spacingEdit_->setText(QString::number(session_->state.planetAngleLimit));
 }
 
-void TForm1::zakaz() {
+void MainWindow::zakaz() {
     for (const auto& [field, e] : edits_) e->setReadOnly(true);
     for (QPushButton* b : commands_) b->setEnabled(false);
     for (QWidget* w : {static_cast<QWidget*>(spacingMinus_), static_cast<QWidget*>(spacingPlus_),
@@ -855,7 +862,7 @@ void TForm1::zakaz() {
         boxes_.at(b)->setEnabled(false);
 }
 
-void TForm1::povol() {
+void MainWindow::povol() {
     for (const auto& [field, e] : edits_) e->setReadOnly(false);
     for (int i = 0; i < kCommandCount; ++i)
         if (Command(i) != Command::NatalOrComputed && available(Command(i)))
@@ -877,7 +884,7 @@ void TForm1::povol() {
     }
 }
 
-bool TForm1::inputsValid() {
+bool MainWindow::inputsValid() {
     // The natal inputs and, with the second chart on, the transit ones; a failure has shown its
     // message and put the focus on its input.
     ChartState& st = session_->state;
@@ -896,7 +903,7 @@ bool TForm1::inputsValid() {
     return valid;
 }
 
-bool TForm1::validateForStepping(bool transit) {
+bool MainWindow::validateForStepping(bool transit) {
     if (!inputsValid()) {
         session_->state.calculating = false;
         return false;
@@ -909,7 +916,7 @@ bool TForm1::validateForStepping(bool transit) {
     return true;
 }
 
-void TForm1::stepArrow(bool transit, bool backward) {
+void MainWindow::stepArrow(bool transit, bool backward) {
     if (!validateForStepping(transit)) return;
     press_step_arrow(session_->window, session_->state, transit, backward);
     zakaz();
@@ -921,7 +928,7 @@ void TForm1::stepArrow(bool transit, bool backward) {
     }
 }
 
-void TForm1::stopStepping(bool transit) {
+void MainWindow::stopStepping(bool transit) {
     povol();
     stop_stepping(session_->window, session_->state, transit);
     stepTimer_.stop();
@@ -929,7 +936,7 @@ void TForm1::stopStepping(bool transit) {
     stepTimer_.start(800);
 }
 
-void TForm1::stepTimerTick() {
+void MainWindow::stepTimerTick() {
     ChartState& st = session_->state;
     // A tick while a calculation shows its message moves nothing.
     if (st.calculating) return;
@@ -960,27 +967,27 @@ void TForm1::stepTimerTick() {
     transitStop_->setEnabled(false);
 }
 
-void TForm1::mailboxTimerTick() {
+void MainWindow::mailboxTimerTick() {
     if (serve_mailbox(session_->window, session_->state, session_->inputs)) {
         syncInputsToWidgets();
         calculate();
     }
 }
 
-void TForm1::startupTimerTick() {
+void MainWindow::startupTimerTick() {
     if (!session_->state.dstLookupEnabled) return;
     startupTimer_.stop();
     calculate();
 }
 
-void TForm1::versionTimerTick() {
+void MainWindow::versionTimerTick() {
     guarded([this] {
         weekly_check(*session_, session_->prompter, versionLimits_, QDateTime::currentDateTime(),
                      this);
     });
 }
 
-bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     // Key filtering of the eight edits; Enter computes.
     if (event->type() == QEvent::KeyPress) {
         for (const auto& [field, e] : edits_) {
@@ -1018,7 +1025,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-void TForm1::exportNames() {
+void MainWindow::exportNames() {
     // Text files are written without error reports; an error of the store reading the names
     // is shown, and so are files kept because they hold persons the table lacks.
     ExportResult result;
@@ -1029,7 +1036,7 @@ void TForm1::exportNames() {
     if (result.kept) session_->prompter.message(result.message, MessageKind::Warning);
 }
 
-void TForm1::closeEvent(QCloseEvent* event) {
+void MainWindow::closeEvent(QCloseEvent* event) {
     // A version check waiting for its server (the weekly one or the version window's) would
     // hold the program after its window closed.
     for (VersionCheck* check : findChildren<VersionCheck*>()) check->cancel();
@@ -1037,7 +1044,7 @@ void TForm1::closeEvent(QCloseEvent* event) {
     QWidget::closeEvent(event);
 }
 
-bool TForm1::storeMoment(bool computed) {
+bool MainWindow::storeMoment(bool computed) {
     const MainInputs& in = session_->inputs;
     return guarded([&] {
         session_->settings.refresh();
@@ -1048,17 +1055,17 @@ bool TForm1::storeMoment(bool computed) {
     });
 }
 
-void TForm1::showComputedButton() {
+void MainWindow::showComputedButton() {
     // A date stepping run leaves it disabled; a new computed chart offers it again.
     command(Command::NatalOrComputed)->setEnabled(true);
     command(Command::NatalOrComputed)->show();
     session_->window.keepComputedButton = true;
 }
 
-void TForm1::returnCommand() {
+void MainWindow::returnCommand() {
     bool confirmed = false;
     guarded([&] {
-        TForm8 dialog(*session_, returnRequest_, dialogOutcome_, this);
+        ReturnDialog dialog(*session_, returnRequest_, dialogOutcome_, this);
         execDialog(dialog);
         confirmed = dialogOutcome_.code == "S";
     });
@@ -1082,23 +1089,23 @@ void TForm1::returnCommand() {
     showComputedButton();
 }
 
-void TForm1::namesCommand() {
+void MainWindow::namesCommand() {
     zruspdirekci();
     session_->window.useAsNatal = false;
     guarded([this] {
-        TForm4 names(*session_, folder_, this);
+        NamesWindow names(*session_, folder_, this);
         execDialog(names);
     });
     takeNamesHandover();
 }
 
-void TForm1::townsCommand() {
+void MainWindow::townsCommand() {
     zruspdirekci();
     MainWindowState& win = session_->window;
     win.useAsNatal = false;
     win.townsForNames = false;
     guarded([this] {
-        TForm5 towns(*session_, this);
+        TownsWindow towns(*session_, this);
         execDialog(towns);
     });
     ChartState& st = session_->state;
@@ -1120,7 +1127,7 @@ void TForm1::townsCommand() {
     calculate();
 }
 
-void TForm1::saveChartCommand(bool transit) {
+void MainWindow::saveChartCommand(bool transit) {
     ChartState& st = session_->state;
     MainInputs& in = session_->inputs;
     MainWindowState& win = session_->window;
@@ -1133,7 +1140,7 @@ void TForm1::saveChartCommand(bool transit) {
     win.natalDstHandover = !transit && in.box(Box::NatalSummer);
     win.transitDstHandover = transit && in.box(Box::TransitSummer);
     const bool opened = guarded([this] {
-        TForm4 names(*session_, folder_, this);
+        NamesWindow names(*session_, folder_, this);
         execDialog(names);
     });
     // A window that could not open (its message was shown) hands nothing over.
@@ -1143,7 +1150,7 @@ void TForm1::saveChartCommand(bool transit) {
     if (!nameHandedOver_) calculate();
 }
 
-void TForm1::takeNamesHandover() {
+void MainWindow::takeNamesHandover() {
     ChartState& st = session_->state;
     MainInputs& in = session_->inputs;
     MainWindowState& win = session_->window;
@@ -1174,7 +1181,7 @@ void TForm1::takeNamesHandover() {
     }
 }
 
-bool TForm1::tickTransits() {
+bool MainWindow::tickTransits() {
     session_->state.transitMode = true;
     if (boxes_.at(Box::Transits)->isChecked()) return false;
     // The box's own click: the transit group is enabled and the chart computed.
@@ -1182,7 +1189,7 @@ bool TForm1::tickTransits() {
     return true;
 }
 
-void TForm1::planetValuesCommand() {
+void MainWindow::planetValuesCommand() {
     // The command computes silently and puts the inputs back; the edits follow the model
     // without hiding "Natální / vypočtený".
     ValuesReport report;
@@ -1198,16 +1205,16 @@ void TForm1::planetValuesCommand() {
         return;
     }
     guarded([&] {
-        TForm12 window(report.lines(), this);
+        PointValuesWindow window(report.lines(), this);
         execDialog(window);
     });
 }
 
-void TForm1::secondaryCommand() {
+void MainWindow::secondaryCommand() {
     zruspdirekci();
     bool confirmed = false;
     guarded([&] {
-        TForm9 dialog(*session_, directionYears_, dialogOutcome_, this);
+        SecondaryDialog dialog(*session_, directionYears_, dialogOutcome_, this);
         execDialog(dialog);
         confirmed = dialogOutcome_.code == "D";
     });
@@ -1229,13 +1236,13 @@ void TForm1::secondaryCommand() {
     wheel_->update();
 }
 
-void TForm1::significantDatesCommand() {
+void MainWindow::significantDatesCommand() {
     if (!inputsValid()) return;
     MainInputs& in = session_->inputs;
     bool confirmed = false;
     guarded([&] {
-        TForm10 dialog(*session_, in.text(InputField::NatalDate), significantRequest_,
-                       dialogOutcome_, this);
+        SignificantDatesDialog dialog(*session_, in.text(InputField::NatalDate),
+                                      significantRequest_, dialogOutcome_, this);
         execDialog(dialog);
         confirmed = dialogOutcome_.code == "N";
     });
@@ -1260,7 +1267,7 @@ void TForm1::significantDatesCommand() {
         session_->prompter.message(std::string("Soubor ") + kRetroFile + " nelze zapsat.",
                                    MessageKind::Warning);
     guarded([&] {
-        TForm11 window(folder_, this);
+        RetroWindow window(folder_, this);
         // The list found now, with the clock of each station beside its line (the file keeps
         // the lines alone, and an unwritten one would show an earlier search).
         QStringList lines;
@@ -1270,7 +1277,7 @@ void TForm1::significantDatesCommand() {
     });
 }
 
-void TForm1::natalOrComputed() {
+void MainWindow::natalOrComputed() {
     MainInputs& in = session_->inputs;
     OrbSettings s;
     if (!guarded([&] {
@@ -1306,7 +1313,7 @@ void TForm1::natalOrComputed() {
     programEdit_ = false;
 }
 
-void TForm1::buildDirectionBar() {
+void MainWindow::buildDirectionBar() {
     DirectionBar& d = directionBar_;
     d.bar = new QFrame(this);
     d.bar->setObjectName(QStringLiteral("DirectionBar"));
@@ -1340,14 +1347,15 @@ void TForm1::buildDirectionBar() {
 
     connect(d.plus, &QPushButton::clicked, this, [this] { directionStep(true); });
     connect(d.minus, &QPushButton::clicked, this, [this] { directionStep(false); });
-    connect(d.exact, &QPushButton::clicked, this,
-            [this] { openModal([this] { return std::make_unique<TForm3>(folder_, this); }); });
+    connect(d.exact, &QPushButton::clicked, this, [this] {
+        openModal([this] { return std::make_unique<AspectTableWindow>(folder_, this); });
+    });
     connect(d.stop, &QPushButton::clicked, this, [this] { directions_->run.stopRequested = true; });
     connect(d.results, &QPushButton::clicked, this, [this] {
         directions_->run.stopRequested = true;
         if (directionStepping_) return;  // the window opens once the stepping has stopped
         guarded([this] {
-            TPrimdirvystup window(*session_, folder_, directions_->run.natalDate, this);
+            DirectionResultsWindow window(*session_, folder_, directions_->run.natalDate, this);
             execDialog(window);
         });
         calculate();
@@ -1363,7 +1371,7 @@ void TForm1::buildDirectionBar() {
     });
 }
 
-void TForm1::restoreDirectionInputs() {
+void MainWindow::restoreDirectionInputs() {
     const DirectionRun& run = directions_->run;
     MainInputs& in = session_->inputs;
     programEdit_ = true;
@@ -1376,7 +1384,7 @@ void TForm1::restoreDirectionInputs() {
     calculate();
 }
 
-void TForm1::showDirection() {
+void MainWindow::showDirection() {
     const DirectionRun& run = directions_->run;
     DirectionBar& d = directionBar_;
     syncInputsToWidgets();
@@ -1404,7 +1412,7 @@ void TForm1::showDirection() {
     wheel_->update();
 }
 
-void TForm1::directionStep(bool plus) {
+void MainWindow::directionStep(bool plus) {
     if (!directions_->run.active || directionStepping_) return;
     guarded([&] { plus ? directions_->plus() : directions_->minus(); });
     showDirection();
@@ -1412,11 +1420,11 @@ void TForm1::directionStep(bool plus) {
         session_->prompter.message(kDirectionArcLimitMessage, MessageKind::Information);
 }
 
-void TForm1::primaryCommand() {
+void MainWindow::primaryCommand() {
     if (directions_->run.active || directionStepping_) return;
     bool confirmed = false;
     guarded([&] {
-        TForm13 dialog(directionRequest_, session_->prompter, this);
+        PrimaryDirectionDialog dialog(directionRequest_, session_->prompter, this);
         execDialog(dialog);
         confirmed = directionRequest_.outcome != 2 && directionRequest_.startShift != 0;
     });
@@ -1443,7 +1451,7 @@ void TForm1::primaryCommand() {
     }
 }
 
-void TForm1::zruspdirekci() {
+void MainWindow::zruspdirekci() {
     if (!directions_ || !directions_->run.active) return;
     directions_->cancel();
     directionBar_.bar->hide();

@@ -1,4 +1,4 @@
-// TForm1, the main window: the inputs of the natal and second chart, the switches, the command
+// MainWindow, the main window: the inputs of the natal and second chart, the switches, the command
 // column, the three tables and the chart wheel, with the date-stepping, mailbox and start-up
 // timers. The window binds its widgets to the session's MainInputs both ways.
 #pragma once
@@ -51,7 +51,8 @@ struct CzechClock {
 };
 CzechClock czech_clock_now(const QDateTime& utcNow = QDateTime::currentDateTimeUtc());
 
-class TForm1 : public QWidget {
+// Form name: TForm1.
+class MainWindow : public QWidget {
     Q_OBJECT
   public:
     // The buttons of the command column, top to bottom.
@@ -78,9 +79,9 @@ class TForm1 : public QWidget {
 
     // Works on the data.tdb of `folder` (the program's folder) and writes its text files there.
     // Throws TableError when the database or one of its tables is missing.
-    explicit TForm1(const QString& folder = QStringLiteral("."), Prompter* prompter = nullptr,
-                    QWidget* parent = nullptr);
-    ~TForm1() override;
+    explicit MainWindow(const QString& folder = QStringLiteral("."), Prompter* prompter = nullptr,
+                        QWidget* parent = nullptr);
+    ~MainWindow() override;
 
     ChartSession& session() { return *session_; }
     ChartWheel* wheel() const { return wheel_; }

@@ -62,7 +62,7 @@ QFont bold_font() {
 
 }  // namespace
 
-TForm4::TForm4(ChartSession& session, const QString& folder, QWidget* parent)
+NamesWindow::NamesWindow(ChartSession& session, const QString& folder, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint),
       session_(session),
@@ -181,17 +181,17 @@ TForm4::TForm4(ChartSession& session, const QString& folder, QWidget* parent)
     }
     connect(button(Button::AsNatal), &QPushButton::clicked, this, [this] { takePerson(false); });
     connect(button(Button::AsTransit), &QPushButton::clicked, this, [this] { takePerson(true); });
-    connect(button(Button::Towns), &QPushButton::clicked, this, &TForm4::townCoordinates);
-    connect(button(Button::ExportAll), &QPushButton::clicked, this, &TForm4::exportAll);
-    connect(button(Button::ExportRow), &QPushButton::clicked, this, &TForm4::exportRow);
-    connect(button(Button::Import), &QPushButton::clicked, this, &TForm4::importData);
-    connect(button(Button::Lock), &QPushButton::clicked, this, &TForm4::toggleLock);
-    connect(button(Button::Cancel), &QPushButton::clicked, this, &TForm4::reject);
+    connect(button(Button::Towns), &QPushButton::clicked, this, &NamesWindow::townCoordinates);
+    connect(button(Button::ExportAll), &QPushButton::clicked, this, &NamesWindow::exportAll);
+    connect(button(Button::ExportRow), &QPushButton::clicked, this, &NamesWindow::exportRow);
+    connect(button(Button::Import), &QPushButton::clicked, this, &NamesWindow::importData);
+    connect(button(Button::Lock), &QPushButton::clicked, this, &NamesWindow::toggleLock);
+    connect(button(Button::Cancel), &QPushButton::clicked, this, &NamesWindow::reject);
 
     grid_->activated = [this] { takePerson(false); };
     grid_->titleClicked = [this](int column) { titleClicked(column); };
     grid_->changed = [this] { updateExportButtons(); };
-    connect(search_, &QLineEdit::textChanged, this, &TForm4::search);
+    connect(search_, &QLineEdit::textChanged, this, &NamesWindow::search);
     connect(search_, &QLineEdit::returnPressed, view, qOverload<>(&QWidget::setFocus));
 
     // Opening: the lock, the remembered search field, the first record.
@@ -247,23 +247,23 @@ TForm4::TForm4(ChartSession& session, const QString& folder, QWidget* parent)
     }
 
     timer_.setInterval(300);
-    connect(&timer_, &QTimer::timeout, this, &TForm4::timerTick);
+    connect(&timer_, &QTimer::timeout, this, &NamesWindow::timerTick);
     timer_.start();
     view->setFocus();
 }
 
 // The grid and the bound controls go first: they read through the cursor.
-TForm4::~TForm4() {
+NamesWindow::~NamesWindow() {
     timer_.stop();
     delete grid_->view();
     delete grid_;
 }
 
-bool TForm4::guarded(const std::function<void()>& work) {
+bool NamesWindow::guarded(const std::function<void()>& work) {
     return run_guarded(*prompter, work);
 }
 
-bool TForm4::hasRecords() const {
+bool NamesWindow::hasRecords() const {
     try {
         return !names_.isEmpty();
     } catch (const std::exception&) {
@@ -271,13 +271,13 @@ bool TForm4::hasRecords() const {
     }
 }
 
-void TForm4::updateExportButtons() {
+void NamesWindow::updateExportButtons() {
     const bool any = hasRecords();
     button(Button::ExportAll)->setEnabled(any);
     button(Button::ExportRow)->setEnabled(any);
 }
 
-void TForm4::chooseSearchField(int i) {
+void NamesWindow::chooseSearchField(int i) {
     searchField_ = kNameSearchFields[size_t(i)];
     Cursor& settings = session_.settings;
     guarded([&] {
@@ -300,7 +300,7 @@ void TForm4::chooseSearchField(int i) {
     if (!creating_) search_->setFocus();
 }
 
-void TForm4::titleClicked(int column) {
+void NamesWindow::titleClicked(int column) {
     if (!hasRecords()) return;
     static const std::map<int, const char*> kTitleFields = {
         {0, "jmeno"}, {1, "prijmeni"}, {6, "mesto"}, {7, "email"}};
@@ -315,14 +315,14 @@ void TForm4::titleClicked(int column) {
     search_->setFocus();
 }
 
-void TForm4::search(const QString& text) {
+void NamesWindow::search(const QString& text) {
     if (!hasRecords()) return;
     if (!grid_->postPending()) return;
     guarded([&] { find_name_nearest(names_, searchField_, text.toStdString()); });
     grid_->sync();
 }
 
-void TForm4::takePerson(bool transit) {
+void NamesWindow::takePerson(bool transit) {
     if (!grid_->postPending()) return;
     PersonHandover h;
     if (hasRecords() && !guarded([&] { h = person_handover(names_); })) return;
@@ -342,7 +342,7 @@ void TForm4::takePerson(bool transit) {
     QDialog::accept();
 }
 
-void TForm4::reject() {
+void NamesWindow::reject() {
     // A record being edited is stored, as any move would store it; one the store refuses keeps
     // the window open.
     if (!grid_->postPending()) return;
@@ -350,12 +350,12 @@ void TForm4::reject() {
     QDialog::reject();
 }
 
-void TForm4::townCoordinates() {
+void NamesWindow::townCoordinates() {
     MainWindowState& win = session_.window;
     win.useAsNatal = false;
     win.townsForNames = true;
-    std::unique_ptr<TForm5> towns;
-    if (!guarded([&] { towns = std::make_unique<TForm5>(session_, this); })) return;
+    std::unique_ptr<TownsWindow> towns;
+    if (!guarded([&] { towns = std::make_unique<TownsWindow>(session_, this); })) return;
     towns->prompter = prompter;
     execDialog(*towns);
     towns.reset();
@@ -369,7 +369,7 @@ void TForm4::townCoordinates() {
     grid_->view()->setFocus();
 }
 
-void TForm4::exportAll() {
+void NamesWindow::exportAll() {
     if (!grid_->postPending()) return;
     std::vector<UnencodableRecord> unencodable;
     if (!guarded([&] { unencodable = find_unencodable(*session_.db); })) return;
@@ -385,7 +385,7 @@ void TForm4::exportAll() {
     if (!names_.readOnly()) button(Button::Import)->setEnabled(true);
 }
 
-void TForm4::exportRow() {
+void NamesWindow::exportRow() {
     if (!grid_->postPending() || !hasRecords()) return;
     NameRecord record;
     if (!guarded([&] { record = read_name_record(names_); })) return;
@@ -403,7 +403,7 @@ void TForm4::exportRow() {
     if (!names_.readOnly()) button(Button::Import)->setEnabled(true);
 }
 
-void TForm4::importData() {
+void NamesWindow::importData() {
     if (names_.readOnly() || !grid_->postPending()) return;
     ImportResult result;
     guarded([&] { result = import_names(*session_.db, folder_.toStdString()); });
@@ -417,7 +417,7 @@ void TForm4::importData() {
     if (result.ok) button(Button::Import)->setEnabled(false);
 }
 
-void TForm4::toggleLock() {
+void NamesWindow::toggleLock() {
     if (names_.readOnly()) {
         grid_->setReadOnly(false);
         button(Button::Lock)->setText(QStringLiteral("Uzamknout pro změnu"));
@@ -435,7 +435,7 @@ void TForm4::toggleLock() {
     grid_->run(CursorGrid::Nav::Refresh);
 }
 
-void TForm4::timerTick() {
+void NamesWindow::timerTick() {
     // Only the save mode's flag is cleared: a town handed over meanwhile keeps its own.
     MainWindowState& win = session_.window;
     if (!saveMode_ || !win.useAsNatal) return;

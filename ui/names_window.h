@@ -1,7 +1,7 @@
-// TForm4, the names database: persons with their birth data, searched incrementally, edited after
-// unlocking, handed to the main window as the natal or the second chart, exported and imported
-// through the two text files. Opened with useAsNatal set it stores the current chart as a new
-// person.
+// NamesWindow, the names database: persons with their birth data, searched incrementally, edited
+// after unlocking, handed to the main window as the natal or the second chart, exported and
+// imported through the two text files. Opened with useAsNatal set it stores the current chart as a
+// new person.
 #pragma once
 
 #include <QDialog>
@@ -25,7 +25,8 @@ namespace horalun {
 
 class ChartSession;
 
-class TForm4 : public QDialog {
+// Form name: TForm4.
+class NamesWindow : public QDialog {
     Q_OBJECT
   public:
     enum class Button {
@@ -42,8 +43,8 @@ class TForm4 : public QDialog {
 
     // Opens a cursor on jmena of the session's file (TableError when it is missing); the export
     // files live in `folder`. With session.window.useAsNatal set the window opens in save mode.
-    TForm4(ChartSession& session, const QString& folder, QWidget* parent = nullptr);
-    ~TForm4() override;
+    NamesWindow(ChartSession& session, const QString& folder, QWidget* parent = nullptr);
+    ~NamesWindow() override;
 
     QPushButton* button(Button b) const { return buttons_[size_t(b)]; }
     QLineEdit* searchEdit() const { return search_; }

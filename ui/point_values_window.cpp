@@ -7,7 +7,7 @@
 
 namespace horalun {
 
-TForm12::TForm12(const std::vector<std::string>& lines, QWidget* parent)
+PointValuesWindow::PointValuesWindow(const std::vector<std::string>& lines, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint) {
     QLabel* heading = set_up_dialog(*this, QStringLiteral("Form12"),

@@ -1,5 +1,5 @@
-// TForm12: the planet values of the natal chart, and with the second chart on the values of
-// that chart below them.
+// PointValuesWindow: the planet values of the natal chart, and with the second chart on the values
+// of that chart below them.
 #pragma once
 
 #include <QDialog>
@@ -11,12 +11,13 @@ class QPushButton;
 
 namespace horalun {
 
-class TForm12 : public QDialog {
+// Form name: TForm12.
+class PointValuesWindow : public QDialog {
     Q_OBJECT
 
   public:
     // Writes `lines` into the memo when it is created.
-    explicit TForm12(const std::vector<std::string>& lines, QWidget* parent = nullptr);
+    explicit PointValuesWindow(const std::vector<std::string>& lines, QWidget* parent = nullptr);
 
     QPlainTextEdit* memo() const { return memo_; }
     QPushButton* closeButton() const { return close_; }

@@ -11,7 +11,8 @@
 
 namespace horalun {
 
-TForm13::TForm13(DirectionRequest& request, Prompter& prompter, QWidget* parent)
+PrimaryDirectionDialog::PrimaryDirectionDialog(DirectionRequest& request, Prompter& prompter,
+                                               QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint),
       request_(request),
@@ -61,7 +62,7 @@ TForm13::TForm13(DirectionRequest& request, Prompter& prompter, QWidget* parent)
         autoRuns_[i]->setGeometry(16 + 88 * i, 220, 86, 20);
         autoRuns_[i]->setChecked(i < 2);
         autoRuns_[i]->hide();
-        connect(autoRuns_[i], &QCheckBox::clicked, this, &TForm13::updateConfirm);
+        connect(autoRuns_[i], &QCheckBox::clicked, this, &PrimaryDirectionDialog::updateConfirm);
     }
     autoLabel_ = new QLabel(QStringLiteral("Automatický výpočet pro:"), this);
     autoLabel_->setGeometry(16, 246, 170, 22);
@@ -82,14 +83,14 @@ TForm13::TForm13(DirectionRequest& request, Prompter& prompter, QWidget* parent)
     cancel_ = new QPushButton(QStringLiteral("&Zrušit"), this);
     cancel_->setGeometry(258, 280, 100, 28);
 
-    connect(automatic_, &QCheckBox::toggled, this, &TForm13::automaticToggled);
-    connect(confirm_, &QPushButton::clicked, this, &TForm13::confirm);
-    connect(cancel_, &QPushButton::clicked, this, &TForm13::reject);
+    connect(automatic_, &QCheckBox::toggled, this, &PrimaryDirectionDialog::automaticToggled);
+    connect(confirm_, &QPushButton::clicked, this, &PrimaryDirectionDialog::confirm);
+    connect(cancel_, &QPushButton::clicked, this, &PrimaryDirectionDialog::reject);
     setFixedSize(372, 320);
     shift_->setFocus();
 }
 
-void TForm13::automaticToggled(bool on) {
+void PrimaryDirectionDialog::automaticToggled(bool on) {
     for (QCheckBox* b : autoRuns_) b->setVisible(on);
     for (QWidget* w : {static_cast<QWidget*>(autoLabel_), static_cast<QWidget*>(autoYears_),
                        static_cast<QWidget*>(autoUnit_)})
@@ -105,13 +106,13 @@ void TForm13::automaticToggled(bool on) {
     }
 }
 
-void TForm13::updateConfirm() {
+void PrimaryDirectionDialog::updateConfirm() {
     bool any = false;
     for (QCheckBox* b : autoRuns_) any = any || b->isChecked();
     confirm_->setEnabled(any);
 }
 
-void TForm13::confirm() {
+void PrimaryDirectionDialog::confirm() {
     if (!confirm_->isEnabled()) return;
     if (shift_->text().isEmpty()) {
         reject();

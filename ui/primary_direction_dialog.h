@@ -1,5 +1,5 @@
-// TForm13, the primary-direction dialog: the starting shift, the method, the cusp groups and the
-// automatic runs.
+// PrimaryDirectionDialog, the primary-direction dialog: the starting shift, the method, the cusp
+// groups and the automatic runs.
 #pragma once
 
 #include <QDialog>
@@ -15,14 +15,16 @@ class QRadioButton;
 
 namespace horalun {
 
-class TForm13 : public QDialog {
+// Form name: TForm13.
+class PrimaryDirectionDialog : public QDialog {
     Q_OBJECT
 
   public:
     // Shows startShift and the options of `request`; "P&osunout" fills it in, any other close
     // leaves it with outcome 2 (cancelled).
     // A start shift beyond kMaxDirectionYears is refused through `prompter`; the dialog stays.
-    TForm13(DirectionRequest& request, Prompter& prompter, QWidget* parent = nullptr);
+    PrimaryDirectionDialog(DirectionRequest& request, Prompter& prompter,
+                           QWidget* parent = nullptr);
 
     QLineEdit* shiftEdit() const { return shift_; }
     QLineEdit* autoYearsEdit() const { return autoYears_; }

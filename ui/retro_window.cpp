@@ -10,7 +10,7 @@
 
 namespace horalun {
 
-TForm11::TForm11(const QString& folder, QWidget* parent)
+RetroWindow::RetroWindow(const QString& folder, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint) {
     setObjectName(QStringLiteral("Form11"));

@@ -1,4 +1,4 @@
-// TForm11: the lines of retro.txt, the significant dates last found.
+// RetroWindow: the lines of retro.txt, the significant dates last found.
 #pragma once
 
 #include <QDialog>
@@ -8,12 +8,13 @@ class QPushButton;
 
 namespace horalun {
 
-class TForm11 : public QDialog {
+// Form name: TForm11.
+class RetroWindow : public QDialog {
     Q_OBJECT
 
   public:
     // Reads retro.txt of `folder` when it is created.
-    explicit TForm11(const QString& folder, QWidget* parent = nullptr);
+    explicit RetroWindow(const QString& folder, QWidget* parent = nullptr);
 
     QPlainTextEdit* memo() const { return memo_; }
     QPushButton* closeButton() const { return close_; }

@@ -20,8 +20,8 @@ QString q(const std::string& s) {
 }
 }  // namespace
 
-TForm8::TForm8(ChartSession& session, ReturnRequest& request, DialogOutcome& outcome,
-               QWidget* parent)
+ReturnDialog::ReturnDialog(ChartSession& session, ReturnRequest& request, DialogOutcome& outcome,
+                           QWidget* parent)
     : RememberingDialog(session, outcome, parent), request_(request) {
     set_up_dialog(*this, QStringLiteral("Form8"),
                   QStringLiteral("Nastavení výpočtu pro solární / lunární horoskop"), 400);
@@ -71,10 +71,10 @@ TForm8::TForm8(ChartSession& session, ReturnRequest& request, DialogOutcome& out
     connect(monthPlus_, &QPushButton::clicked, this, [this] { stepMonth(1); });
     connect(monthMinus_, &QPushButton::clicked, this, [this] { stepMonth(-1); });
     connect(solar_, &QRadioButton::toggled, this, [this](bool on) { showMonth(!on); });
-    connect(ok_, &QPushButton::clicked, this, &TForm8::confirm);
-    connect(year_, &QLineEdit::returnPressed, this, &TForm8::confirm);
-    connect(month_, &QLineEdit::returnPressed, this, &TForm8::confirm);
-    connect(cancel_, &QPushButton::clicked, this, &TForm8::reject);
+    connect(ok_, &QPushButton::clicked, this, &ReturnDialog::confirm);
+    connect(year_, &QLineEdit::returnPressed, this, &ReturnDialog::confirm);
+    connect(month_, &QLineEdit::returnPressed, this, &ReturnDialog::confirm);
+    connect(cancel_, &QPushButton::clicked, this, &ReturnDialog::reject);
 
     run_guarded(session_.prompter, [this] {
         const OrbSettings s = read_orb_settings(settings_);
@@ -87,24 +87,24 @@ TForm8::TForm8(ChartSession& session, ReturnRequest& request, DialogOutcome& out
     year_->setFocus();
 }
 
-void TForm8::showMonth(bool shown) {
+void ReturnDialog::showMonth(bool shown) {
     for (QWidget* w : {static_cast<QWidget*>(monthLabel_), static_cast<QWidget*>(month_),
                        static_cast<QWidget*>(monthPlus_), static_cast<QWidget*>(monthMinus_)})
         w->setVisible(shown);
 }
 
-void TForm8::stepYear(int delta) {
+void ReturnDialog::stepYear(int delta) {
     if (year_->text().size() < 4) return;
     year_->setText(QString::number(std::uint16_t(year_->text().toInt() + delta)));
 }
 
-void TForm8::stepMonth(int delta) {
+void ReturnDialog::stepMonth(int delta) {
     if (month_->text().isEmpty()) return;
     const int m = month_->text().toInt() + delta;
     if (m >= 1 && m <= 12) month_->setText(QString::number(m));
 }
 
-void TForm8::confirm() {
+void ReturnDialog::confirm() {
     const std::string yearText = year_->text().toStdString();
     bool yearValid = false;
     run_guarded(session_.prompter, [&] {

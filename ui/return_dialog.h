@@ -1,4 +1,4 @@
-// TForm8, the return dialog: the year (and for a lunar return the month) of a solar or lunar
+// ReturnDialog, the return dialog: the year (and for a lunar return the month) of a solar or lunar
 // return, remembered in the settings record.
 #pragma once
 
@@ -15,15 +15,16 @@ namespace horalun {
 
 class ChartSession;
 
-class TForm8 : public RememberingDialog {
+// Form name: TForm8.
+class ReturnDialog : public RememberingDialog {
     Q_OBJECT
 
   public:
     // Opens its own cursor on nastaveni_aspektu (TableError when missing) and shows the year
     // and month last confirmed. "&OK" validates, fills `request`, sets `outcome` to "S" and
     // stores the texts; any other close sets "X".
-    TForm8(ChartSession& session, ReturnRequest& request, DialogOutcome& outcome,
-           QWidget* parent = nullptr);
+    ReturnDialog(ChartSession& session, ReturnRequest& request, DialogOutcome& outcome,
+                 QWidget* parent = nullptr);
 
     QLineEdit* yearEdit() const { return year_; }
     QLineEdit* monthEdit() const { return month_; }

@@ -132,7 +132,7 @@ void RowsModel::sync(bool appendedOnly) {
     endResetModel();
 }
 
-TVypocty_form::TVypocty_form(ChartSession& session, QWidget* parent)
+SearchWindow::SearchWindow(ChartSession& session, QWidget* parent)
     : QDialog(parent),
       session_(session),
       glyphs_(QString::fromStdString(session.workDir)),
@@ -164,7 +164,7 @@ TVypocty_form::TVypocty_form(ChartSession& session, QWidget* parent)
     pages_->addTab(midpointPage, QStringLiteral("&Poloviční vzdálenosti"));
     buildSearchPage(searchPage_);
     buildMidpointPage(midpointPage);
-    connect(pages_, &QTabWidget::currentChanged, this, &TVypocty_form::pageChanged);
+    connect(pages_, &QTabWidget::currentChanged, this, &SearchWindow::pageChanged);
     placeOnScreen({1201, 628}, {100, 80});
 
     search_->results.changed = [this] {
@@ -180,17 +180,17 @@ TVypocty_form::TVypocty_form(ChartSession& session, QWidget* parent)
     applyControls();
     refreshResultsEnabling();
 
-    connect(&timer_, &QTimer::timeout, this, &TVypocty_form::timerTick);
+    connect(&timer_, &QTimer::timeout, this, &SearchWindow::timerTick);
     timer_.start(500);
 }
 
-TVypocty_form::~TVypocty_form() {
+SearchWindow::~SearchWindow() {
     search_->results.changed = nullptr;
     // The grids' models read the lists, which go before the base class deletes its children.
     delete pages_;
 }
 
-void TVypocty_form::buildSearchPage(QWidget* page) {
+void SearchWindow::buildSearchPage(QWidget* page) {
     title_ = new QLabel(q(transitMode_ ? kTransitTitle : kNatalTitle), page);
     title_->setObjectName(QStringLiteral("Label1"));
     QFont bold = title_->font();
@@ -217,7 +217,7 @@ void TVypocty_form::buildSearchPage(QWidget* page) {
     runButton_ = new QPushButton(QStringLiteral("&Výpočet aspektu"), panel3_);
     runButton_->setObjectName(QStringLiteral("Button2"));
     runButton_->setGeometry(190, 18, 180, 30);
-    connect(runButton_, &QPushButton::clicked, this, &TVypocty_form::runSearch);
+    connect(runButton_, &QPushButton::clicked, this, &SearchWindow::runSearch);
 
     closeButton_ = new QPushButton(QStringLiteral("&Zavřít"), page);
     closeButton_->setObjectName(QStringLiteral("Button1"));
@@ -242,7 +242,7 @@ void TVypocty_form::buildSearchPage(QWidget* page) {
     buildBrowsePanels(page);
 }
 
-void TVypocty_form::buildInsertPanel(QWidget* panel) {
+void SearchWindow::buildInsertPanel(QWidget* panel) {
     auto label = [panel](const QString& text, int x, int y, int w) {
         auto* l = new QLabel(text, panel);
         l->setGeometry(x, y, w, 16);
@@ -415,7 +415,7 @@ void TVypocty_form::buildInsertPanel(QWidget* panel) {
     counting_ = new QCheckBox(QStringLiteral("Množství aspektů"), panel);
     counting_->setObjectName(QStringLiteral("CheckBox19"));
     counting_->setGeometry(240, 414, 140, 20);
-    connect(counting_, &QCheckBox::clicked, this, &TVypocty_form::setCounting);
+    connect(counting_, &QCheckBox::clicked, this, &SearchWindow::setCounting);
     plus_ = new QRadioButton(QStringLiteral("+"), panel);
     plus_->setObjectName(QStringLiteral("RadioButton1"));
     plus_->setGeometry(384, 414, 40, 20);
@@ -446,7 +446,7 @@ void TVypocty_form::buildInsertPanel(QWidget* panel) {
     countButton_->setObjectName(QStringLiteral("Buttonv3v"));
     countButton_->setGeometry(240, 464, 190, 26);
     countButton_->hide();
-    connect(countButton_, &QPushButton::clicked, this, &TVypocty_form::runCounting);
+    connect(countButton_, &QPushButton::clicked, this, &SearchWindow::runCounting);
     waiting_ = new QLabel(QStringLiteral("Vyčkejte, dokončuji výpočet!"), panel);
     waiting_->setObjectName(QStringLiteral("Label20"));
     waiting_->setGeometry(240, 490, 258, 16);
@@ -458,7 +458,7 @@ void TVypocty_form::buildInsertPanel(QWidget* panel) {
     for (QLineEdit* e : {edit1_, edit2_, edit3_, edit5_}) e->installEventFilter(this);
 }
 
-void TVypocty_form::buildResultPanel(QWidget* panel) {
+void SearchWindow::buildResultPanel(QWidget* panel) {
     grid2_ = new QTableView(panel);
     grid2_->setObjectName(QStringLiteral("StringGrid2"));
     grid2_->setGeometry(18, 4, 615, 418);
@@ -474,7 +474,7 @@ void TVypocty_form::buildResultPanel(QWidget* panel) {
     titles->setSortIndicatorShown(false);
     titles->setHighlightSections(false);
     titles->setMinimumSectionSize(20);
-    connect(titles, &QHeaderView::sectionClicked, this, &TVypocty_form::sortResults);
+    connect(titles, &QHeaderView::sectionClicked, this, &SearchWindow::sortResults);
     grid2_->verticalHeader()->hide();
     grid2_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     grid2_->verticalHeader()->setDefaultSectionSize(18);
@@ -482,8 +482,8 @@ void TVypocty_form::buildResultPanel(QWidget* panel) {
     grid2_->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid2_->setSelectionMode(QAbstractItemView::SingleSelection);
     grid2_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    connect(grid2_, &QTableView::clicked, this, &TVypocty_form::resultClicked);
-    connect(grid2_, &QTableView::doubleClicked, this, &TVypocty_form::resultClicked);
+    connect(grid2_, &QTableView::clicked, this, &SearchWindow::resultClicked);
+    connect(grid2_, &QTableView::doubleClicked, this, &SearchWindow::resultClicked);
     // The main window follows the selected row, whether the mouse or the keys moved it.
     connect(grid2_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this] { resultClicked(); });
@@ -517,7 +517,7 @@ void TVypocty_form::buildResultPanel(QWidget* panel) {
     saveButton_ = new QPushButton(QStringLiteral("Uložit…"), panel);
     saveButton_->setObjectName(QStringLiteral("ButtonSave"));
     saveButton_->setGeometry(533, 430, 100, 26);
-    connect(saveButton_, &QPushButton::clicked, this, &TVypocty_form::saveResultsAs);
+    connect(saveButton_, &QPushButton::clicked, this, &SearchWindow::saveResultsAs);
     filter_ = new QCheckBox(QStringLiteral("Filtrovat duplicitní výsledky"), panel);
     filter_->setObjectName(QStringLiteral("CheckBox13"));
     filter_->setGeometry(280, 432, 240, 20);
@@ -539,7 +539,7 @@ void TVypocty_form::buildResultPanel(QWidget* panel) {
     connect(stop_, &QPushButton::clicked, this, [this] { search_->state.stop = true; });
 }
 
-void TVypocty_form::buildBrowsePanels(QWidget* page) {
+void SearchWindow::buildBrowsePanels(QWidget* page) {
     panel4_ = new QWidget(page);
     panel4_->setObjectName(QStringLiteral("Panel4"));
     panel4_->setGeometry(4, 532, 258, 88);
@@ -579,7 +579,7 @@ void TVypocty_form::buildBrowsePanels(QWidget* page) {
     panel5_->hide();
 }
 
-void TVypocty_form::buildMidpointPage(QWidget* page) {
+void SearchWindow::buildMidpointPage(QWidget* page) {
     auto* heading =
         new QLabel(QStringLiteral("Výpočty polovičních vzdáleností mezi planetami"), page);
     QFont bold = heading->font();
@@ -629,7 +629,7 @@ void TVypocty_form::buildMidpointPage(QWidget* page) {
     }
 }
 
-void TVypocty_form::showMidpoints() {
+void SearchWindow::showMidpoints() {
     for (int r = 0; r < kMidpointRowCount; ++r) {
         const MidpointRow& row = midpoints_.rows()[size_t(r)];
         auto& cells = midpointRows_[size_t(r)].cells;
@@ -650,7 +650,7 @@ void TVypocty_form::showMidpoints() {
     }
 }
 
-void TVypocty_form::pageChanged(int index) {
+void SearchWindow::pageChanged(int index) {
     if (index == 1) {
         setFixedSize(500, height());
         pages_->resize(500, pages_->height());
@@ -663,7 +663,7 @@ void TVypocty_form::pageChanged(int index) {
     }
 }
 
-void TVypocty_form::timerTick() {
+void SearchWindow::timerTick() {
     timer_.stop();
     if (!search_->state.firstTick) return;
     list_.first_tick();
@@ -675,23 +675,23 @@ void TVypocty_form::timerTick() {
     applyControls();
 }
 
-void TVypocty_form::refreshList() {
+void SearchWindow::refreshList() {
     model1_->sync(false);
 }
 
-void TVypocty_form::refreshResultsEnabling() {
+void SearchWindow::refreshResultsEnabling() {
     const bool any = search_->results.has_results() && !search_->state.running;
     clearResults_->setEnabled(any);
     saveButton_->setEnabled(any);
     browseButton_->setEnabled(search_->results.has_results() || search_->state.browse);
 }
 
-void TVypocty_form::refreshHeaders() {
+void SearchWindow::refreshHeaders() {
     emit model2_->headerDataChanged(Qt::Horizontal, 0, 5);
     fitResultColumns();
 }
 
-void TVypocty_form::applyControls() {
+void SearchWindow::applyControls() {
     const ListControls& c = list_.controls();
     const bool running = search_->state.running;
     const bool manual = c.manualInserts;
@@ -717,20 +717,20 @@ void TVypocty_form::applyControls() {
     countButton_->setEnabled(!running);
 }
 
-void TVypocty_form::showListMessage(const std::optional<ListMessage>& m) {
+void SearchWindow::showListMessage(const std::optional<ListMessage>& m) {
     if (!m) return;
     session_.prompter.message(m->text, m->kind);
     if (m->focus == ListMessage::Focus::Angle) edit2_->setFocus();
     if (m->focus == ListMessage::Focus::Spread) combo3_->setFocus();
 }
 
-void TVypocty_form::afterInsert() {
+void SearchWindow::afterInsert() {
     list_.enable_list_commands();
     refreshList();
     applyControls();
 }
 
-bool TVypocty_form::progressStep(const ProgressStep& step) {
+bool SearchWindow::progressStep(const ProgressStep& step) {
     if (progress_->maximum() != int(step.total)) progress_->setRange(0, int(step.total));
     progress_->setValue(int(step.done));
     if (search_->state.counting && step.total > 0 && step.done >= step.total) {
@@ -747,7 +747,7 @@ bool TVypocty_form::progressStep(const ProgressStep& step) {
     return !search_->state.stop;
 }
 
-void TVypocty_form::execute(
+void SearchWindow::execute(
     const std::function<SearchOutcome(SearchInputs&, const ProgressCallback&)>& run) {
     if (search_->state.running) return;
     SearchInputs inputs{edit1_->text().toStdString(), edit3_->text().toStdString(),
@@ -787,7 +787,7 @@ void TVypocty_form::execute(
     }
 }
 
-void TVypocty_form::showOutcome(const SearchOutcome& out) {
+void SearchWindow::showOutcome(const SearchOutcome& out) {
     using S = SearchOutcome::Status;
     if (out.message.empty()) return;
     if (out.row >= 0) grid1_->selectRow(out.row);
@@ -798,7 +798,7 @@ void TVypocty_form::showOutcome(const SearchOutcome& out) {
     if (out.status == S::BadYears || out.status == S::OutsideTable) edit3_->setFocus();
 }
 
-void TVypocty_form::runSearch() {
+void SearchWindow::runSearch() {
     if (search_->state.running) return;
     const std::vector<CombinationRow> rows = list_.rows();
     execute([this, rows](SearchInputs& in, const ProgressCallback& p) {
@@ -806,7 +806,7 @@ void TVypocty_form::runSearch() {
     });
 }
 
-void TVypocty_form::runLunation(Lunation kind) {
+void SearchWindow::runLunation(Lunation kind) {
     if (search_->state.running || !list_.controls().manualInserts) return;
     search_->results.clear();
     search_->state.resultIndex = 0;
@@ -830,7 +830,7 @@ void TVypocty_form::runLunation(Lunation kind) {
     applyControls();
 }
 
-void TVypocty_form::runCounting() {
+void SearchWindow::runCounting() {
     if (search_->state.running || !search_->state.counting) return;
     CountSettings settings;
     settings.harmonious = plus_->isChecked();
@@ -848,7 +848,7 @@ void TVypocty_form::runCounting() {
     applyControls();
 }
 
-void TVypocty_form::setCounting(bool on) {
+void SearchWindow::setCounting(bool on) {
     if (search_->state.running) {
         const QSignalBlocker block(counting_);
         counting_->setChecked(search_->state.counting);
@@ -869,7 +869,7 @@ void TVypocty_form::setCounting(bool on) {
     panel5_->setVisible(on && search_->state.browse);
 }
 
-void TVypocty_form::setBrowse(bool on) {
+void SearchWindow::setBrowse(bool on) {
     SearchWindowState& st = search_->state;
     QFont gridFont = grid2_->font();
     for (QWidget* w : std::initializer_list<QWidget*>{closeButton_, panel3_, panel1_, clearResults_,
@@ -927,11 +927,11 @@ void TVypocty_form::setBrowse(bool on) {
     }
 }
 
-void TVypocty_form::resultClicked() {
+void SearchWindow::resultClicked() {
     if (search_->state.browse) handOverSelected();
 }
 
-void TVypocty_form::fitResultColumns() {
+void SearchWindow::fitResultColumns() {
     // The longest texts a column can hold: a two-digit date, the longest captions, aspect and
     // clock, two signs; and the column titles.
     static const char* const kLongest[6] = {"28.12.2024",   "Severní uzel",
@@ -948,7 +948,7 @@ void TVypocty_form::fitResultColumns() {
     }
 }
 
-void TVypocty_form::placeOnScreen(QSize size, QPoint wanted) {
+void SearchWindow::placeOnScreen(QSize size, QPoint wanted) {
     setFixedSize(size);
     const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
     if (!s) return move(wanted);
@@ -966,7 +966,7 @@ void TVypocty_form::placeOnScreen(QSize size, QPoint wanted) {
     move(x, y);
 }
 
-void TVypocty_form::sortResults(int column) {
+void SearchWindow::sortResults(int column) {
     if (search_->state.running || column < 0 || column > 5) return;
     sortDescending_ = column == sortColumn_ ? !sortDescending_ : false;
     sortColumn_ = column;
@@ -993,7 +993,7 @@ void TVypocty_form::sortResults(int column) {
     titles->setSortIndicator(column, down ? Qt::DescendingOrder : Qt::AscendingOrder);
 }
 
-bool TVypocty_form::saveResults(const QString& path) {
+bool SearchWindow::saveResults(const QString& path) {
     const std::string text = results_as_text(search_->results);
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
@@ -1005,7 +1005,7 @@ bool TVypocty_form::saveResults(const QString& path) {
     return true;
 }
 
-void TVypocty_form::saveResultsAs() {
+void SearchWindow::saveResultsAs() {
     if (!search_->results.has_results() || search_->state.running) return;
     const QString path = QFileDialog::getSaveFileName(
         this, QStringLiteral("Uložit výsledky"),
@@ -1014,7 +1014,7 @@ void TVypocty_form::saveResultsAs() {
     if (!path.isEmpty()) saveResults(path);
 }
 
-void TVypocty_form::handOverSelected() {
+void SearchWindow::handOverSelected() {
     const int row = grid2_->currentIndex().isValid() ? grid2_->currentIndex().row() : 0;
     if (row < 0 || size_t(row) >= search_->results.size()) return;
     const SearchResultRow& r = search_->results.rows()[size_t(row)];
@@ -1024,7 +1024,7 @@ void TVypocty_form::handOverSelected() {
     w.transferCode = "1";
 }
 
-void TVypocty_form::hover(bool enter, const std::string& filter, const char* enterCode) {
+void SearchWindow::hover(bool enter, const std::string& filter, const char* enterCode) {
     const ChartState& st = session_.state;
     if (!st.planetAspects && !st.houseAspects) return;
     MainWindowState& w = session_.window;
@@ -1032,7 +1032,7 @@ void TVypocty_form::hover(bool enter, const std::string& filter, const char* ent
     w.transferCode = enter ? enterCode : "2";
 }
 
-bool TVypocty_form::eventFilter(QObject* watched, QEvent* event) {
+bool SearchWindow::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (watched == edit1_)
@@ -1056,7 +1056,7 @@ bool TVypocty_form::eventFilter(QObject* watched, QEvent* event) {
     return QDialog::eventFilter(watched, event);
 }
 
-void TVypocty_form::closeEvent(QCloseEvent* event) {
+void SearchWindow::closeEvent(QCloseEvent* event) {
     // A run processing events would come back into a destroyed window: it is stopped first and
     // the window closes when it has ended.
     if (search_->state.running) {
@@ -1068,7 +1068,7 @@ void TVypocty_form::closeEvent(QCloseEvent* event) {
     QDialog::closeEvent(event);
 }
 
-void TVypocty_form::reject() {
+void SearchWindow::reject() {
     if (search_->state.running) {
         search_->state.stop = true;
         closePending_ = true;

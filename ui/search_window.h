@@ -1,4 +1,4 @@
-// TVypocty_form, the window of astrological calculations: the aspect date search with its
+// SearchWindow, the window of astrological calculations: the aspect date search with its
 // combination list, lunations and aspect counts, and the midpoints page. It binds the search
 // models to widgets and hands browsed results and hovers to the main window's mailbox.
 #pragma once
@@ -60,13 +60,14 @@ class RowsModel : public QAbstractTableModel {
     int shown_ = 0;
 };
 
-class TVypocty_form : public QDialog {
+// Form name: TVypocty_form.
+class SearchWindow : public QDialog {
     Q_OBJECT
   public:
     // Reads the chart last computed in `session` and the main window's switches; opens its own
     // cursors on the session's database. Throws TableError when a table is missing.
-    explicit TVypocty_form(ChartSession& session, QWidget* parent = nullptr);
-    ~TVypocty_form() override;
+    explicit SearchWindow(ChartSession& session, QWidget* parent = nullptr);
+    ~SearchWindow() override;
 
     AspectSearch& search() { return *search_; }
     CombinationList& list() { return list_; }

@@ -13,7 +13,8 @@
 
 namespace horalun {
 
-TForm9::TForm9(ChartSession& session, int& years, DialogOutcome& outcome, QWidget* parent)
+SecondaryDialog::SecondaryDialog(ChartSession& session, int& years, DialogOutcome& outcome,
+                                 QWidget* parent)
     : RememberingDialog(session, outcome, parent), result_(years) {
     set_up_dialog(*this, QStringLiteral("Form9"),
                   QStringLiteral("Vstupní údaje pro výpočet sekundární direkce"), 380);
@@ -47,9 +48,9 @@ TForm9::TForm9(ChartSession& session, int& years, DialogOutcome& outcome, QWidge
         if (years_->text().isEmpty() || years_->text().toInt() > 200) return;
         years_->setText(QString::number(years_->text().toInt() + 1));
     });
-    connect(ok_, &QPushButton::clicked, this, &TForm9::confirm);
-    connect(years_, &QLineEdit::returnPressed, this, &TForm9::confirm);
-    connect(cancel_, &QPushButton::clicked, this, &TForm9::reject);
+    connect(ok_, &QPushButton::clicked, this, &SecondaryDialog::confirm);
+    connect(years_, &QLineEdit::returnPressed, this, &SecondaryDialog::confirm);
+    connect(cancel_, &QPushButton::clicked, this, &SecondaryDialog::reject);
 
     run_guarded(session_.prompter, [this] {
         years_->setText(QString::fromStdString(read_orb_settings(settings_).directionYears));
@@ -58,7 +59,7 @@ TForm9::TForm9(ChartSession& session, int& years, DialogOutcome& outcome, QWidge
     years_->setFocus();
 }
 
-bool TForm9::eventFilter(QObject* watched, QEvent* event) {
+bool SecondaryDialog::eventFilter(QObject* watched, QEvent* event) {
     // A "0" is refused as the first character of an empty field.
     if (watched == years_ && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
@@ -67,7 +68,7 @@ bool TForm9::eventFilter(QObject* watched, QEvent* event) {
     return QDialog::eventFilter(watched, event);
 }
 
-void TForm9::confirm() {
+void SecondaryDialog::confirm() {
     if (years_->text().isEmpty()) return;
     const std::string text = years_->text().toStdString();
     if (!remember([&](OrbSettings& s) { s.directionYears = text; })) return;

@@ -1,5 +1,5 @@
-// TForm9, the secondary-direction dialog: the number of years of the direction, remembered in
-// the settings record.
+// SecondaryDialog, the secondary-direction dialog: the number of years of the direction, remembered
+// in the settings record.
 #pragma once
 
 #include "data/table_store.h"
@@ -13,13 +13,15 @@ namespace horalun {
 
 class ChartSession;
 
-class TForm9 : public RememberingDialog {
+// Form name: TForm9.
+class SecondaryDialog : public RememberingDialog {
     Q_OBJECT
 
   public:
     // Opens its own cursor on nastaveni_aspektu and shows the years last confirmed. "&OK" with
     // a number sets `years`, `outcome` "D" and stores the text; any other close sets "X".
-    TForm9(ChartSession& session, int& years, DialogOutcome& outcome, QWidget* parent = nullptr);
+    SecondaryDialog(ChartSession& session, int& years, DialogOutcome& outcome,
+                    QWidget* parent = nullptr);
 
     QLineEdit* yearsEdit() const { return years_; }
     QPushButton* minusButton() const { return minus_; }

@@ -32,7 +32,7 @@ QString text_at(const Cursor& c, int position) {
 
 }  // namespace
 
-TForm2::TForm2(ChartSession& session, QWidget* parent)
+SettingsDialog::SettingsDialog(ChartSession& session, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       session_(session),
       settings_(session.db, kSettingsTable) {
@@ -119,11 +119,11 @@ TForm2::TForm2(ChartSession& session, QWidget* parent)
     save_->setObjectName(QStringLiteral("Button1"));
     save_->setGeometry(456, 364, 100, 30);
     save_->setDefault(true);
-    connect(save_, &QPushButton::clicked, this, &TForm2::save);
+    connect(save_, &QPushButton::clicked, this, &SettingsDialog::save);
     cancel_ = new QPushButton(QStringLiteral("U&končit"), this);
     cancel_->setObjectName(QStringLiteral("Button2"));
     cancel_->setGeometry(564, 364, 100, 30);
-    connect(cancel_, &QPushButton::clicked, this, &TForm2::reject);
+    connect(cancel_, &QPushButton::clicked, this, &SettingsDialog::reject);
 
     load();
     session_.state.natalDstSettled = true;  // closing alone asks for no new lookup
@@ -132,7 +132,7 @@ TForm2::TForm2(ChartSession& session, QWidget* parent)
     orbs_[0]->setFocus();
 }
 
-void TForm2::load() {
+void SettingsDialog::load() {
     dst_[0]->setChecked(true);
     fortune_[0]->setChecked(true);
     try {
@@ -148,7 +148,7 @@ void TForm2::load() {
     }
 }
 
-void TForm2::save() {
+void SettingsDialog::save() {
     DialogSettings values;
     for (int i = 0; i < 12; ++i)
         values.orbTexts[size_t(i)] = orbs_[size_t(i)]->text().toStdString();
@@ -165,7 +165,7 @@ void TForm2::save() {
     accept();
 }
 
-void TForm2::reject() {
+void SettingsDialog::reject() {
     session_.state.natalDstSettled = true;
     session_.window.useAsNatal = false;
     QDialog::reject();

@@ -1,5 +1,5 @@
-// TForm2, the settings dialog: the twelve orbs, the summer-time rule, the Part of Fortune rule and
-// the weekly version check, edited in the settings record of data.tdb.
+// SettingsDialog, the settings dialog: the twelve orbs, the summer-time rule, the Part of Fortune
+// rule and the weekly version check, edited in the settings record of data.tdb.
 #pragma once
 
 #include <QDialog>
@@ -16,7 +16,8 @@ namespace horalun {
 
 class ChartSession;
 
-class TForm2 : public QDialog {
+// Form name: TForm2.
+class SettingsDialog : public QDialog {
     Q_OBJECT
 
   public:
@@ -24,7 +25,7 @@ class TForm2 : public QDialog {
     // missing), shows the record and marks the natal summer time as settled. "&Uložit" writes
     // the record, the summer-time and night-formula modes and sets useAsNatal; "U&končit" and
     // Escape change nothing and clear useAsNatal.
-    explicit TForm2(ChartSession& session, QWidget* parent = nullptr);
+    explicit SettingsDialog(ChartSession& session, QWidget* parent = nullptr);
 
     QLineEdit* orbEdit(int position) const { return orbs_.at(size_t(position)); }
     QRadioButton* dstItem(int i) const { return dst_.at(size_t(i)); }          // "1", "2", "3"

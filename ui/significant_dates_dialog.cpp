@@ -15,8 +15,9 @@
 
 namespace horalun {
 
-TForm10::TForm10(ChartSession& session, const std::string& startDate,
-                 SignificantDatesRequest& request, DialogOutcome& outcome, QWidget* parent)
+SignificantDatesDialog::SignificantDatesDialog(ChartSession& session, const std::string& startDate,
+                                               SignificantDatesRequest& request,
+                                               DialogOutcome& outcome, QWidget* parent)
     : RememberingDialog(session, outcome, parent), request_(request) {
     set_up_dialog(*this, QStringLiteral("Form10"),
                   QStringLiteral("Zadání počtu let pro zjištění významných dnů"), 400);
@@ -61,7 +62,8 @@ TForm10::TForm10(ChartSession& session, const std::string& startDate,
         bodies_[size_t(i)] = new QCheckBox(QString::fromUtf8(bodyCaptions[i]), this);
         bodies_[size_t(i)]->setObjectName(QStringLiteral("CheckBox%1").arg(i + 1));
         bodies_[size_t(i)]->setGeometry(16 + (i % 3) * 120, 146 + (i / 3) * 26, 116, 22);
-        connect(bodies_[size_t(i)], &QCheckBox::clicked, this, &TForm10::checkBodies);
+        connect(bodies_[size_t(i)], &QCheckBox::clicked, this,
+                &SignificantDatesDialog::checkBodies);
     }
 
     ok_ = new QPushButton(QStringLiteral("&OK"), this);
@@ -80,10 +82,10 @@ TForm10::TForm10(ChartSession& session, const std::string& startDate,
         if (years_->text().isEmpty() || years_->text().toInt() >= 12) return;
         years_->setText(QString::number(years_->text().toInt() + 1));
     });
-    connect(ok_, &QPushButton::clicked, this, &TForm10::confirm);
-    connect(date_, &QLineEdit::returnPressed, this, &TForm10::confirm);
-    connect(years_, &QLineEdit::returnPressed, this, &TForm10::confirm);
-    connect(cancel_, &QPushButton::clicked, this, &TForm10::reject);
+    connect(ok_, &QPushButton::clicked, this, &SignificantDatesDialog::confirm);
+    connect(date_, &QLineEdit::returnPressed, this, &SignificantDatesDialog::confirm);
+    connect(years_, &QLineEdit::returnPressed, this, &SignificantDatesDialog::confirm);
+    connect(cancel_, &QPushButton::clicked, this, &SignificantDatesDialog::reject);
 
     date_->setText(QString::fromStdString(startDate));
     run_guarded(session_.prompter, [this] {
@@ -96,12 +98,12 @@ TForm10::TForm10(ChartSession& session, const std::string& startDate,
     years_->setFocus();
 }
 
-void TForm10::checkBodies() {
+void SignificantDatesDialog::checkBodies() {
     ok_->setEnabled(std::any_of(bodies_.begin(), bodies_.end(),
                                 [](const QCheckBox* b) { return b->isChecked(); }));
 }
 
-void TForm10::stepDate(int direction) {
+void SignificantDatesDialog::stepDate(int direction) {
     const std::string text = date_->text().toStdString();
     if (text.size() < 4) return;
     run_guarded(session_.prompter, [&] {
@@ -114,7 +116,7 @@ void TForm10::stepDate(int direction) {
     });
 }
 
-void TForm10::confirm() {
+void SignificantDatesDialog::confirm() {
     if (!ok_->isEnabled()) return;
     SignificantDatesRequest r;
     r.startDate = date_->text().toStdString();

@@ -1,5 +1,5 @@
-// TForm10, the significant-dates dialog: the start date, the number of years and the bodies
-// whose retrograde periods are listed.
+// SignificantDatesDialog, the significant-dates dialog: the start date, the number of years and the
+// bodies whose retrograde periods are listed.
 #pragma once
 
 #include <array>
@@ -18,15 +18,17 @@ namespace horalun {
 
 class ChartSession;
 
-class TForm10 : public RememberingDialog {
+// Form name: TForm10.
+class SignificantDatesDialog : public RememberingDialog {
     Q_OBJECT
 
   public:
     // Shows `startDate` and, from the settings record, the years and the bodies last
     // confirmed. "&OK" validates, fills `request`, sets `outcome` "N" and stores the years and
     // the bodies; any other close sets "X".
-    TForm10(ChartSession& session, const std::string& startDate, SignificantDatesRequest& request,
-            DialogOutcome& outcome, QWidget* parent = nullptr);
+    SignificantDatesDialog(ChartSession& session, const std::string& startDate,
+                           SignificantDatesRequest& request, DialogOutcome& outcome,
+                           QWidget* parent = nullptr);
 
     QLineEdit* dateEdit() const { return date_; }
     QLineEdit* yearsEdit() const { return years_; }

@@ -63,7 +63,7 @@ class PeriodModel : public QAbstractTableModel {
 
 }  // namespace
 
-Tletnicasy::Tletnicasy(std::shared_ptr<Database> db, QWidget* parent)
+SummerTimeWindow::SummerTimeWindow(std::shared_ptr<Database> db, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint),
       periods_(std::move(db), "letnicasy", true) {
@@ -113,7 +113,7 @@ Tletnicasy::Tletnicasy(std::shared_ptr<Database> db, QWidget* parent)
 }
 
 // The grid goes first: its model reads through the cursor.
-Tletnicasy::~Tletnicasy() {
+SummerTimeWindow::~SummerTimeWindow() {
     delete grid_;
 }
 

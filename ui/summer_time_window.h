@@ -1,4 +1,5 @@
-// Tletnicasy, the read-only view of the summer- and winter-time periods of data.tdb (letnicasy).
+// SummerTimeWindow, the read-only view of the summer- and winter-time periods of data.tdb
+// (letnicasy).
 #pragma once
 
 #include <QDialog>
@@ -11,14 +12,15 @@ class QTableView;
 
 namespace horalun {
 
-class Tletnicasy : public QDialog {
+// Form name: Tletnicasy.
+class SummerTimeWindow : public QDialog {
     Q_OBJECT
 
   public:
     // Opens a read-only cursor on letnicasy of `db` (TableError when the table is missing); the
     // cursor closes with the window.
-    explicit Tletnicasy(std::shared_ptr<Database> db, QWidget* parent = nullptr);
-    ~Tletnicasy() override;
+    explicit SummerTimeWindow(std::shared_ptr<Database> db, QWidget* parent = nullptr);
+    ~SummerTimeWindow() override;
 
     QTableView* grid() const { return grid_; }
     QPushButton* closeButton() const { return close_; }

@@ -11,7 +11,7 @@
 
 namespace horalun {
 
-TForm5::TForm5(ChartSession& session, QWidget* parent)
+TownsWindow::TownsWindow(ChartSession& session, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint),
       session_(session),
@@ -89,12 +89,12 @@ TForm5::TForm5(ChartSession& session, QWidget* parent)
     }
     connect(button(Button::Take), &QPushButton::clicked, this, [this] { takeTown(false); });
     connect(button(Button::TakeTransit), &QPushButton::clicked, this, [this] { takeTown(true); });
-    connect(button(Button::Lock), &QPushButton::clicked, this, &TForm5::toggleLock);
-    connect(button(Button::Cancel), &QPushButton::clicked, this, &TForm5::reject);
+    connect(button(Button::Lock), &QPushButton::clicked, this, &TownsWindow::toggleLock);
+    connect(button(Button::Cancel), &QPushButton::clicked, this, &TownsWindow::reject);
 
     grid_->activated = [this] { takeTown(false); };
     grid_->titleClicked = [this](int column) { titleClicked(column); };
-    connect(search_, &QLineEdit::textChanged, this, &TForm5::search);
+    connect(search_, &QLineEdit::textChanged, this, &TownsWindow::search);
     connect(search_, &QLineEdit::returnPressed, view, qOverload<>(&QWidget::setFocus));
 
     // The table shows in its natural order until the first search.
@@ -105,16 +105,16 @@ TForm5::TForm5(ChartSession& session, QWidget* parent)
 }
 
 // The grid and the bound edits go first: they read through the cursor.
-TForm5::~TForm5() {
+TownsWindow::~TownsWindow() {
     delete grid_->view();
     delete grid_;
 }
 
-bool TForm5::guarded(const std::function<void()>& work) {
+bool TownsWindow::guarded(const std::function<void()>& work) {
     return run_guarded(*prompter, work);
 }
 
-bool TForm5::hasRecords() const {
+bool TownsWindow::hasRecords() const {
     try {
         return !towns_.isEmpty();
     } catch (const std::exception&) {
@@ -122,7 +122,7 @@ bool TForm5::hasRecords() const {
     }
 }
 
-void TForm5::search(const QString& text) {
+void TownsWindow::search(const QString& text) {
     if (!hasRecords() || !grid_->postPending()) return;
     guarded([&] {
         if (towns_.activeIndex() != searchField_) towns_.selectIndex(searchField_);
@@ -131,7 +131,7 @@ void TForm5::search(const QString& text) {
     grid_->sync();
 }
 
-void TForm5::titleClicked(int column) {
+void TownsWindow::titleClicked(int column) {
     if (column < 0 || column >= int(kTownIndexes.size()) || !grid_->postPending()) return;
     searchField_ = kTownIndexes[size_t(column)];
     if (hasRecords()) {
@@ -144,7 +144,7 @@ void TForm5::titleClicked(int column) {
     search_->setFocus();
 }
 
-void TForm5::takeTown(bool transit) {
+void TownsWindow::takeTown(bool transit) {
     if (!grid_->postPending()) return;
     TownHandover h;
     if (hasRecords() && !guarded([&] { h = town_handover(towns_); })) return;
@@ -156,14 +156,14 @@ void TForm5::takeTown(bool transit) {
     QDialog::accept();
 }
 
-void TForm5::reject() {
+void TownsWindow::reject() {
     // A record being edited is stored first; one the store refuses keeps the window open.
     if (!grid_->postPending()) return;
     session_.window.useAsNatal = false;
     QDialog::reject();
 }
 
-void TForm5::toggleLock() {
+void TownsWindow::toggleLock() {
     const bool lock = !towns_.readOnly();
     if (lock && !grid_->postPending()) return;
     grid_->setReadOnly(lock);

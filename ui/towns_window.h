@@ -1,4 +1,4 @@
-// TForm5, the towns database: Czech municipalities with their coordinates, searched
+// TownsWindow, the towns database: Czech municipalities with their coordinates, searched
 // incrementally by any column, handed to the main window (natal or second chart) or to the
 // current person of the names window.
 #pragma once
@@ -19,7 +19,8 @@ namespace horalun {
 
 class ChartSession;
 
-class TForm5 : public QDialog {
+// Form name: TForm5.
+class TownsWindow : public QDialog {
     Q_OBJECT
   public:
     enum class Button {
@@ -32,8 +33,8 @@ class TForm5 : public QDialog {
 
     // Opens a read-only cursor on obce of the session's file (TableError when it is missing).
     // With session.window.townsForNames set the town can only be taken for a person.
-    explicit TForm5(ChartSession& session, QWidget* parent = nullptr);
-    ~TForm5() override;
+    explicit TownsWindow(ChartSession& session, QWidget* parent = nullptr);
+    ~TownsWindow() override;
 
     QPushButton* button(Button b) const { return buttons_[size_t(b)]; }
     QLineEdit* searchEdit() const { return search_; }

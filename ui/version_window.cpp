@@ -57,8 +57,8 @@ QPixmap program_logo(const QString& folder) {
     return QPixmap::fromImage(largest);
 }
 
-TForm7::TForm7(ChartSession& session, Prompter& prompter, QWidget* parent,
-               const VersionCheckLimits& limits)
+VersionWindow::VersionWindow(ChartSession& session, Prompter& prompter, QWidget* parent,
+                             const VersionCheckLimits& limits)
     : QDialog(parent, Qt::Dialog | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
       session_(session),
       prompter_(prompter) {
@@ -137,7 +137,7 @@ TForm7::TForm7(ChartSession& session, Prompter& prompter, QWidget* parent,
     closeButton_->setFocus();
 }
 
-VersionCheck::Outcome TForm7::runCheck() {
+VersionCheck::Outcome VersionWindow::runCheck() {
     if (check_->busy()) return VersionCheck::Outcome::Busy;
     VersionUrls urls;
     if (!run_guarded(prompter_, [&] { urls = version_urls(session_); }))

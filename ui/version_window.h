@@ -1,4 +1,4 @@
-// TForm7, the version window: the program's name and version, its licence and data sources,
+// VersionWindow, the version window: the program's name and version, its licence and data sources,
 // the logo, and the button that checks for a newer version.
 #pragma once
 
@@ -22,13 +22,14 @@ QIcon program_icon(const QString& folder);
 // The largest image of myicon.ico of `folder`; a null pixmap when there is none.
 QPixmap program_logo(const QString& folder);
 
-class TForm7 : public QDialog {
+// Form name: TForm7.
+class VersionWindow : public QDialog {
     Q_OBJECT
   public:
     // The addresses come from the session's settings record and the archive goes to its
     // working folder (the program's folder); messages go to `prompter`.
-    TForm7(ChartSession& session, Prompter& prompter, QWidget* parent = nullptr,
-           const VersionCheckLimits& limits = {});
+    VersionWindow(ChartSession& session, Prompter& prompter, QWidget* parent = nullptr,
+                  const VersionCheckLimits& limits = {});
 
     QPushButton* checkButton() const { return checkButton_; }
     QPushButton* closeButton() const { return closeButton_; }

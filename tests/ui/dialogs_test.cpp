@@ -34,7 +34,7 @@ void click(QRadioButton* radio) {
     QTest::mouseClick(radio, Qt::LeftButton, {}, on_indicator(radio));
 }
 
-int checked_radio(const TArabske_body& dialog) {
+int checked_radio(const ArabicChooser& dialog) {
     for (int i = 0; i < dialog.radios().size(); ++i)
         if (dialog.radios()[i]->isChecked()) return i;
     return -1;
@@ -46,7 +46,7 @@ template <typename Act>
 std::shared_ptr<bool> when_modal(Act act) {
     auto closed = std::make_shared<bool>(false);
     QTimer::singleShot(0, [act, closed] {
-        auto* dialog = qobject_cast<TArabske_body*>(QApplication::activeModalWidget());
+        auto* dialog = qobject_cast<ArabicChooser*>(QApplication::activeModalWidget());
         if (dialog == nullptr) qFatal("no modal chooser");
         act(dialog);
         *closed = !dialog->isVisible();
@@ -62,7 +62,7 @@ class DialogsTest : public QObject {
 
   private slots:
     void chooser_captions() {
-        TArabske_body dialog(0, 1);
+        ArabicChooser dialog(0, 1);
         const QStringList expected = {
             "Bod &otce (Asc, Saturn, Slunce)",
             "Bod &matky (Asc, Měsíc, Venuše)",
@@ -111,7 +111,7 @@ class DialogsTest : public QObject {
         QFETCH(int, part);
         QFETCH(int, variant);
         QFETCH(int, radio);
-        const TArabske_body dialog(part, variant);
+        const ArabicChooser dialog(part, variant);
         QCOMPARE(checked_radio(dialog), radio);
     }
 
@@ -132,7 +132,7 @@ class DialogsTest : public QObject {
         QFETCH(int, radio);
         QFETCH(int, part);
         QFETCH(int, variant);
-        TArabske_body dialog(5, 3);
+        ArabicChooser dialog(5, 3);
         dialog.show();
         click(dialog.radios()[radio]);
         QTest::mouseClick(button(&dialog, "confirmButton"), Qt::LeftButton);
@@ -143,7 +143,7 @@ class DialogsTest : public QObject {
     }
 
     void chooser_double_click_accepts() {
-        TArabske_body dialog(0, 1);
+        ArabicChooser dialog(0, 1);
         dialog.show();
         QTest::mouseDClick(dialog.radios()[2], Qt::LeftButton, {},
                            on_indicator(dialog.radios()[2]));
@@ -157,11 +157,11 @@ class DialogsTest : public QObject {
         ChartState state;
         state.arabicPart = 2;
         state.deathVariant = 2;
-        const auto closed = when_modal([](TArabske_body* d) {
+        const auto closed = when_modal([](ArabicChooser* d) {
             click(d->radios()[17]);
             QTest::keyClick(d, Qt::Key_Return);  // the default button
         });
-        QVERIFY(TArabske_body::choose(nullptr, state));
+        QVERIFY(ArabicChooser::choose(nullptr, state));
         QVERIFY(*closed);
         QCOMPARE(state.arabicPart, 15);
         QCOMPARE(state.deathVariant, 4);
@@ -171,20 +171,20 @@ class DialogsTest : public QObject {
         ChartState state;
         state.arabicPart = 15;
         state.deathVariant = 3;
-        auto closed = when_modal([](TArabske_body* d) {
+        auto closed = when_modal([](ArabicChooser* d) {
             click(d->radios()[4]);
             QTest::mouseClick(button(d, "cancelButton"), Qt::LeftButton);
         });
-        QVERIFY(!TArabske_body::choose(nullptr, state));
+        QVERIFY(!ArabicChooser::choose(nullptr, state));
         QVERIFY(*closed);
         QCOMPARE(state.arabicPart, 15);
         QCOMPARE(state.deathVariant, 3);
 
-        closed = when_modal([](TArabske_body* d) {
+        closed = when_modal([](ArabicChooser* d) {
             click(d->radios()[0]);
             QTest::keyClick(d, Qt::Key_Escape);
         });
-        QVERIFY(!TArabske_body::choose(nullptr, state));
+        QVERIFY(!ArabicChooser::choose(nullptr, state));
         QVERIFY(*closed);
         QCOMPARE(state.arabicPart, 15);
         QCOMPARE(state.deathVariant, 3);
@@ -201,7 +201,7 @@ class DialogsTest : public QObject {
             "V\xFDznam: \x9Elu\x9Dou\xE8k\xFD k\xF9\xF2\r\n");
         file.close();
 
-        const TStupne window(dir.path());
+        const DegreeMeaningsWindow window(dir.path());
         QCOMPARE(window.windowTitle(), QString("Popis významu jednotlivých stupňů planet a domů"));
         QCOMPARE(window.memo()->toPlainText(),
                  QString("Slunce: 14° 05' Šmentír\nVýznam: žluťoučký kůň"));
@@ -213,13 +213,13 @@ class DialogsTest : public QObject {
     void degree_window_missing_file_is_empty() {
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
-        const TStupne window(dir.path());
+        const DegreeMeaningsWindow window(dir.path());
         QVERIFY(window.memo()->toPlainText().isEmpty());
     }
 
     void degree_window_closes() {
         QTemporaryDir dir;
-        TStupne window(dir.path());
+        DegreeMeaningsWindow window(dir.path());
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QTest::keyClick(window.memo(), Qt::Key_Escape);

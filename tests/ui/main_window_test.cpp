@@ -17,7 +17,7 @@
 #include "ui/towns_window.h"
 
 using namespace horalun;
-using Command = TForm1::Command;
+using Command = MainWindow::Command;
 
 namespace {
 
@@ -351,7 +351,7 @@ class MainWindowTest : public QObject, QuietMainWindowFixture {
     // chart, and a town handed to the natal coordinates.
     void personsAndTownsThroughTheMainWindow() {
         ChartSession& s = window->session();
-        auto typeName = [](TForm4& names, const char* surname, const char* name) {
+        auto typeName = [](NamesWindow& names, const char* surname, const char* name) {
             QTest::keyClicks(names.fieldEdit("prijmeni"), surname);
             QTest::keyClicks(names.fieldEdit("jmeno"), name);
             names.timerTick();  // the save mode ends: closing loads nothing
@@ -366,13 +366,13 @@ class MainWindowTest : public QObject, QuietMainWindowFixture {
             s.inputs.setText(field, text);
         window->calculate();
         window->execDialog = [&](QDialog& d) {
-            typeName(static_cast<TForm4&>(d), "Novak", "Jan");
+            typeName(static_cast<NamesWindow&>(d), "Novak", "Jan");
             return int(QDialog::Rejected);
         };
         window->command(Command::SaveChart)->click();
         s.inputs.setBox(Box::TransitSummer, true);
         window->execDialog = [&](QDialog& d) {
-            typeName(static_cast<TForm4&>(d), "Dvorak", "Eva");
+            typeName(static_cast<NamesWindow&>(d), "Dvorak", "Eva");
             return int(QDialog::Rejected);
         };
         window->saveChartCommand(true);
@@ -396,7 +396,7 @@ class MainWindowTest : public QObject, QuietMainWindowFixture {
         // Eva as the second chart: the transit inputs, "&Tranzity" ticked and computed.
         s.inputs.setText(InputField::TransitDate, "1.1.2000");
         window->execDialog = [&](QDialog& d) {
-            auto& names = static_cast<TForm4&>(d);
+            auto& names = static_cast<NamesWindow&>(d);
             names.searchRadio(1)->click();
             QTest::keyClicks(names.searchEdit(), "dvo");
             names.takePerson(true);
@@ -414,8 +414,8 @@ class MainWindowTest : public QObject, QuietMainWindowFixture {
         std::string lon, lat;
         bool transitButton = false;
         window->execDialog = [&](QDialog& d) {
-            auto& towns = static_cast<TForm5&>(d);
-            transitButton = towns.button(TForm5::Button::TakeTransit)->isEnabled();
+            auto& towns = static_cast<TownsWindow&>(d);
+            transitButton = towns.button(TownsWindow::Button::TakeTransit)->isEnabled();
             QTest::keyClicks(towns.searchEdit(), "brno");
             lon = towns.towns().asText("DELKA");
             lat = towns.towns().asText("SIRKA");

@@ -1,5 +1,5 @@
-// The names window (TForm4) and the towns window (TForm5) on the offscreen platform, each on a
-// temporary copy of the generated data.tdb.
+// The names window (NamesWindow) and the towns window (TownsWindow) on the offscreen platform, each
+// on a temporary copy of the generated data.tdb.
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
@@ -76,14 +76,14 @@ struct Fixture {
         Cursor c(db, table, true);
         return c.recordCount();
     }
-    std::unique_ptr<TForm4> names() {
-        auto w = std::make_unique<TForm4>(*session, dir.path());
+    std::unique_ptr<NamesWindow> names() {
+        auto w = std::make_unique<NamesWindow>(*session, dir.path());
         w->timer()->stop();
         show(*w);
         return w;
     }
-    std::unique_ptr<TForm5> towns() {
-        auto w = std::make_unique<TForm5>(*session);
+    std::unique_ptr<TownsWindow> towns() {
+        auto w = std::make_unique<TownsWindow>(*session);
         show(*w);
         return w;
     }
@@ -176,25 +176,27 @@ class NamesTownsWindowsTest : public QObject {
         exportFile.close();
         auto w = f.names();
         QCOMPARE(w->windowTitle(), QStringLiteral("Databáze jmen, datumů a souřadnic"));
-        QVERIFY(!w->button(TForm4::Button::ExportAll)->isEnabled());
-        QVERIFY(!w->button(TForm4::Button::ExportRow)->isEnabled());
+        QVERIFY(!w->button(NamesWindow::Button::ExportAll)->isEnabled());
+        QVERIFY(!w->button(NamesWindow::Button::ExportRow)->isEnabled());
         w->searchEdit()->setText(QStringLiteral("nov"));
         w->grid().view()->horizontalHeader()->sectionClicked(1);
         QCOMPARE(w->grid().model()->rowCount(), 0);
         QVERIFY(f.prompter.messages.empty());
 
         // Locked: nothing can be changed, import and towns are off.
-        QCOMPARE(w->button(TForm4::Button::Lock)->text(), QStringLiteral("Odemknout pro změnu"));
-        QVERIFY(!w->button(TForm4::Button::Import)->isEnabled());
-        QVERIFY(!w->button(TForm4::Button::Towns)->isEnabled());
+        QCOMPARE(w->button(NamesWindow::Button::Lock)->text(),
+                 QStringLiteral("Odemknout pro změnu"));
+        QVERIFY(!w->button(NamesWindow::Button::Import)->isEnabled());
+        QVERIFY(!w->button(NamesWindow::Button::Towns)->isEnabled());
         QVERIFY(w->fieldEdit("jmeno")->isReadOnly());
         QVERIFY(!w->grid().navButton(CursorGrid::Nav::Insert)->isEnabled());
         QVERIFY(!(w->grid().model()->flags(w->grid().model()->index(0, 0)) & Qt::ItemIsEditable));
 
         w->toggleLock();
-        QCOMPARE(w->button(TForm4::Button::Lock)->text(), QStringLiteral("Uzamknout pro změnu"));
-        QVERIFY(w->button(TForm4::Button::Import)->isEnabled());  // the file holds a line
-        QVERIFY(w->button(TForm4::Button::Towns)->isEnabled());
+        QCOMPARE(w->button(NamesWindow::Button::Lock)->text(),
+                 QStringLiteral("Uzamknout pro změnu"));
+        QVERIFY(w->button(NamesWindow::Button::Import)->isEnabled());  // the file holds a line
+        QVERIFY(w->button(NamesWindow::Button::Towns)->isEnabled());
         QVERIFY(!w->fieldEdit("jmeno")->isReadOnly());
         QVERIFY(w->grid().navButton(CursorGrid::Nav::Insert)->isEnabled());
 
@@ -203,12 +205,13 @@ class NamesTownsWindowsTest : public QObject {
         QCOMPARE(w->names().state(), Cursor::State::Insert);
         w->grid().run(CursorGrid::Nav::Post);
         QCOMPARE(f.count(kNamesTable), 1);
-        QVERIFY(w->button(TForm4::Button::ExportAll)->isEnabled());
+        QVERIFY(w->button(NamesWindow::Button::ExportAll)->isEnabled());
 
         w->toggleLock();
-        QCOMPARE(w->button(TForm4::Button::Lock)->text(), QStringLiteral("Odemknout pro změnu"));
-        QVERIFY(!w->button(TForm4::Button::Import)->isEnabled());
-        QVERIFY(!w->button(TForm4::Button::Towns)->isEnabled());
+        QCOMPARE(w->button(NamesWindow::Button::Lock)->text(),
+                 QStringLiteral("Odemknout pro změnu"));
+        QVERIFY(!w->button(NamesWindow::Button::Import)->isEnabled());
+        QVERIFY(!w->button(NamesWindow::Button::Towns)->isEnabled());
         QVERIFY(w->names().readOnly());
     }
 
@@ -318,8 +321,9 @@ class NamesTownsWindowsTest : public QObject {
         auto w = f.names();
         QCOMPARE(f.count(kNamesTable), 2);
         QCOMPARE(w->names().state(), Cursor::State::Browse);
-        QCOMPARE(w->button(TForm4::Button::Lock)->text(), QStringLiteral("Uzamknout pro změnu"));
-        QVERIFY(w->button(TForm4::Button::Towns)->isEnabled());
+        QCOMPARE(w->button(NamesWindow::Button::Lock)->text(),
+                 QStringLiteral("Uzamknout pro změnu"));
+        QVERIFY(w->button(NamesWindow::Button::Towns)->isEnabled());
         QCOMPARE(w->fieldEdit("datum")->text(), QStringLiteral("3.7.1980"));
         QCOMPARE(w->fieldEdit("jmeno")->text(), QString());
         QCOMPARE(w->summerBox()->isChecked(), stored == QStringLiteral("True"));
@@ -357,8 +361,8 @@ class NamesTownsWindowsTest : public QObject {
         f.prompter.answers = {true};
         w->grid().run(CursorGrid::Nav::Delete);
         QCOMPARE(f.count(kNamesTable), 0);
-        QVERIFY(!w->button(TForm4::Button::ExportAll)->isEnabled());
-        QVERIFY(!w->button(TForm4::Button::ExportRow)->isEnabled());
+        QVERIFY(!w->button(NamesWindow::Button::ExportAll)->isEnabled());
+        QVERIFY(!w->button(NamesWindow::Button::ExportRow)->isEnabled());
         QCOMPARE(w->fieldEdit("jmeno")->text(), QString());
     }
 
@@ -446,7 +450,7 @@ class NamesTownsWindowsTest : public QObject {
         }
         {
             auto w = f.names();
-            w->button(TForm4::Button::Cancel)->click();
+            w->button(NamesWindow::Button::Cancel)->click();
             QCOMPARE(w->result(), int(QDialog::Rejected));
             QVERIFY(!f.session->window.useAsNatal);
         }
@@ -461,9 +465,9 @@ class NamesTownsWindowsTest : public QObject {
         w->toggleLock();
         bool transitEnabled = true;
         w->execDialog = [&](QDialog& d) {
-            auto& towns = dynamic_cast<TForm5&>(d);
+            auto& towns = dynamic_cast<TownsWindow&>(d);
             Fixture::show(towns);
-            transitEnabled = towns.button(TForm5::Button::TakeTransit)->isEnabled();
+            transitEnabled = towns.button(TownsWindow::Button::TakeTransit)->isEnabled();
             towns.searchEdit()->setText(QStringLiteral("adamov"));
             CursorView* view = towns.grid().view();
             const QRect r = view->visualRect(view->currentIndex());
@@ -503,7 +507,7 @@ class NamesTownsWindowsTest : public QObject {
         QVERIFY(file.open(QIODevice::ReadOnly));
         QVERIFY(file.readAll().contains("Stefan|Popescu|"));
 
-        TForm4 blocked(*f.session, f.dir.filePath(QStringLiteral("missing/folder")));
+        NamesWindow blocked(*f.session, f.dir.filePath(QStringLiteral("missing/folder")));
         f.prompter.messages.clear();
         blocked.exportAll();
         QCOMPARE(f.prompter.messages.size(), size_t(1));
@@ -526,8 +530,8 @@ class NamesTownsWindowsTest : public QObject {
         w->importData();
         QCOMPARE(f.prompter.messages.size(), size_t(1));
         QCOMPARE(f.count(kNamesTable), 1);
-        QVERIFY(!w->button(TForm4::Button::Import)->isEnabled());
-        QVERIFY(w->button(TForm4::Button::ExportAll)->isEnabled());
+        QVERIFY(!w->button(NamesWindow::Button::Import)->isEnabled());
+        QVERIFY(w->button(NamesWindow::Button::ExportAll)->isEnabled());
         QCOMPARE(w->fieldEdit("prijmeni")->text(), QStringLiteral("Novák"));
         QCOMPARE(w->memo()->toPlainText(), QStringLiteral("Poznámka"));
     }
@@ -553,7 +557,7 @@ class NamesTownsWindowsTest : public QObject {
                  qPrintable(stopped));
         QVERIFY(stopped.contains(QStringLiteral("import spustíte znovu")));
         QCOMPARE(f.count(kNamesTable), 1);
-        QVERIFY(w->button(TForm4::Button::Import)->isEnabled());
+        QVERIFY(w->button(NamesWindow::Button::Import)->isEnabled());
 
         w->exportAll();
         QCOMPARE(f.prompter.messages.size(), size_t(2));
@@ -605,13 +609,13 @@ class NamesTownsWindowsTest : public QObject {
         Fixture f;
         {
             auto w = f.towns();
-            QVERIFY(w->button(TForm5::Button::TakeTransit)->isEnabled());
+            QVERIFY(w->button(TownsWindow::Button::TakeTransit)->isEnabled());
             QVERIFY(w->towns().readOnly());
             QVERIFY(w->fieldEdit("PSC")->isReadOnly());
-            QCOMPARE(w->button(TForm5::Button::Lock)->text(),
+            QCOMPARE(w->button(TownsWindow::Button::Lock)->text(),
                      QStringLiteral("Odemknout pro změnu"));
             w->toggleLock();
-            QCOMPARE(w->button(TForm5::Button::Lock)->text(),
+            QCOMPARE(w->button(TownsWindow::Button::Lock)->text(),
                      QStringLiteral("Uzamknout pro změnu"));
             QVERIFY(!w->towns().readOnly());
             QVERIFY(w->grid().navButton(CursorGrid::Nav::Delete)->isEnabled());
@@ -624,7 +628,7 @@ class NamesTownsWindowsTest : public QObject {
             QCOMPARE(f.prompter.questions.size(), size_t(1));
             w->toggleLock();
             QVERIFY(w->towns().readOnly());
-            QCOMPARE(w->button(TForm5::Button::Lock)->text(),
+            QCOMPARE(w->button(TownsWindow::Button::Lock)->text(),
                      QStringLiteral("Odemknout pro změnu"));
 
             w->searchEdit()->setText(QStringLiteral("adamov"));

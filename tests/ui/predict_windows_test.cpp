@@ -48,7 +48,7 @@ class PredictWindowsTest : public QObject, QuietMainWindowFixture {
     void returnDialogButtonsAndValidation() {
         ReturnRequest request;
         DialogOutcome outcome;
-        TForm8 dialog(session(), request, outcome);
+        ReturnDialog dialog(session(), request, outcome);
         QVERIFY(!dialog.monthEdit()->isVisibleTo(&dialog));
         dialog.yearEdit()->setText("208");
         dialog.yearButton(true)->click();
@@ -79,7 +79,7 @@ class PredictWindowsTest : public QObject, QuietMainWindowFixture {
         QCOMPARE(stored().solarYear, std::string("2001"));
         QCOMPARE(stored().lunarMonth, std::string("12"));
 
-        TForm8 again(session(), request, outcome);
+        ReturnDialog again(session(), request, outcome);
         QCOMPARE(again.yearEdit()->text(), QStringLiteral("2001"));
         QVERIFY(again.solarButton()->isChecked());  // always opens on the solar choice
         again.cancelButton()->click();
@@ -89,7 +89,7 @@ class PredictWindowsTest : public QObject, QuietMainWindowFixture {
     void secondaryDialogBounds() {
         int years = 0;
         DialogOutcome outcome;
-        TForm9 dialog(session(), years, outcome);
+        SecondaryDialog dialog(session(), years, outcome);
         dialog.yearsEdit()->clear();
         dialog.okButton()->click();
         QVERIFY(outcome.code.empty());  // empty: OK does nothing
@@ -110,7 +110,7 @@ class PredictWindowsTest : public QObject, QuietMainWindowFixture {
     void significantDatesDialog() {
         SignificantDatesRequest request;
         DialogOutcome outcome;
-        TForm10 dialog(session(), "31.1.2000", request, outcome);
+        SignificantDatesDialog dialog(session(), "31.1.2000", request, outcome);
         dialog.dateButton(true)->click();  // a month on, the day limited
         QCOMPARE(dialog.dateEdit()->text(), QStringLiteral("29.2.2000"));
         dialog.stepButton(2)->setChecked(true);
@@ -138,7 +138,7 @@ class PredictWindowsTest : public QObject, QuietMainWindowFixture {
     void returnAndNatalOrComputed() {
         natal("24.4.1966", "9:03");
         window->execDialog = [](QDialog& d) {
-            auto& dialog = static_cast<TForm8&>(d);
+            auto& dialog = static_cast<ReturnDialog&>(d);
             dialog.yearEdit()->setText("2020");
             dialog.okButton()->click();
             return int(QDialog::Accepted);
@@ -147,7 +147,7 @@ class PredictWindowsTest : public QObject, QuietMainWindowFixture {
         QCOMPARE(window->dialogOutcome().code, std::string("S"));
         const QString date = window->edit(InputField::NatalDate)->text();
         QVERIFY(date.endsWith(".2020"));
-        QVERIFY(window->command(TForm1::Command::NatalOrComputed)->isVisibleTo(window.get()));
+        QVERIFY(window->command(MainWindow::Command::NatalOrComputed)->isVisibleTo(window.get()));
         const OrbSettings s = stored();
         QCOMPARE(s.origDate, std::string("24.4.1966"));
         QCOMPARE(s.origTime, std::string("9:03"));
@@ -157,19 +157,19 @@ class PredictWindowsTest : public QObject, QuietMainWindowFixture {
         QCOMPARE(window->edit(InputField::NatalDate)->text(), QStringLiteral("24.4.1966"));
         QCOMPARE(window->edit(InputField::TransitDate)->text(), date);
         QVERIFY(window->box(Box::Transits)->isChecked());
-        QVERIFY(window->command(TForm1::Command::NatalOrComputed)->isVisibleTo(window.get()));
+        QVERIFY(window->command(MainWindow::Command::NatalOrComputed)->isVisibleTo(window.get()));
 
         // The user's edit of the date hides it.
         window->edit(InputField::NatalDate)->setFocus();
         QTest::keyClick(window->edit(InputField::NatalDate), Qt::Key_Backspace);
-        QVERIFY(!window->command(TForm1::Command::NatalOrComputed)->isVisibleTo(window.get()));
+        QVERIFY(!window->command(MainWindow::Command::NatalOrComputed)->isVisibleTo(window.get()));
     }
 
     void cancelledReturnChangesNothing() {
         natal("24.4.1966", "9:03");
         session().state.dstMode = '2';
         window->execDialog = [](QDialog& d) {
-            static_cast<TForm8&>(d).cancelButton()->click();
+            static_cast<ReturnDialog&>(d).cancelButton()->click();
             return int(QDialog::Rejected);
         };
         window->returnCommand();
@@ -184,7 +184,7 @@ class PredictWindowsTest : public QObject, QuietMainWindowFixture {
         natal("15.7.1990", "10:00");
         QVERIFY(window->box(Box::NatalSummer)->isChecked());
         window->execDialog = [](QDialog& d) {
-            auto& dialog = static_cast<TForm9&>(d);
+            auto& dialog = static_cast<SecondaryDialog&>(d);
             dialog.yearsEdit()->setText("120");
             dialog.okButton()->click();
             return int(QDialog::Accepted);
@@ -201,12 +201,12 @@ class PredictWindowsTest : public QObject, QuietMainWindowFixture {
         natal("1.1.1900", "12:00");
         QString shown;
         window->execDialog = [&shown](QDialog& d) {
-            if (auto* dialog = qobject_cast<TForm10*>(&d)) {
+            if (auto* dialog = qobject_cast<SignificantDatesDialog*>(&d)) {
                 dialog->yearsEdit()->setText("1");
                 for (int i = 1; i < 9; ++i) dialog->bodyBox(i)->setChecked(false);
                 dialog->bodyBox(0)->setChecked(true);
                 dialog->okButton()->click();
-            } else if (auto* list = qobject_cast<TForm11*>(&d)) {
+            } else if (auto* list = qobject_cast<RetroWindow*>(&d)) {
                 shown = list->memo()->toPlainText();
             }
             return int(QDialog::Accepted);
@@ -230,23 +230,23 @@ class PredictWindowsTest : public QObject, QuietMainWindowFixture {
         QString transitList;
         QStringList captions;
         window->execDialog = [&](QDialog& d) {
-            auto& values = static_cast<TForm12&>(d);
+            auto& values = static_cast<PointValuesWindow&>(d);
             captions << values.windowTitle() << values.findChild<QLabel*>()->text()
                      << values.closeButton()->text();
             transitList = values.memo()->toPlainText();
             return int(QDialog::Accepted);
         };
-        window->command(TForm1::Command::PlanetValues)->click();
+        window->command(MainWindow::Command::PlanetValues)->click();
         QCOMPARE(captions, (QStringList{"Hodnoty planet a prvků",
                                         "Astrologické hodnoty planet a prvků", "Zavřít"}));
 
         natal("24.4.1966", "9:03");
         QString natalList;
         window->execDialog = [&](QDialog& d) {
-            natalList = static_cast<TForm12&>(d).memo()->toPlainText();
+            natalList = static_cast<PointValuesWindow&>(d).memo()->toPlainText();
             return int(QDialog::Accepted);
         };
-        window->command(TForm1::Command::PlanetValues)->click();
+        window->command(MainWindow::Command::PlanetValues)->click();
         window->box(Box::Transits)->click();
         for (auto [field, text] : {std::pair{InputField::TransitDate, "12.12.2026"},
                                    std::pair{InputField::TransitTime, "16:45"}}) {
@@ -260,11 +260,11 @@ class PredictWindowsTest : public QObject, QuietMainWindowFixture {
         const QString sunBefore = window->label("Label2")->text();
         bool silentWhileShown = false;
         window->execDialog = [&](QDialog& d) {
-            both = static_cast<TForm12&>(d).memo()->toPlainText();
+            both = static_cast<PointValuesWindow&>(d).memo()->toPlainText();
             silentWhileShown = session().state.silentCalculation;
             return int(QDialog::Accepted);
         };
-        window->command(TForm1::Command::PlanetValues)->click();
+        window->command(MainWindow::Command::PlanetValues)->click();
         QCOMPARE(both, natalList + "\n \nHodnoty planet tranzitního horoskopu\n \n" + transitList);
 
         const ChartState& after = session().state;
@@ -283,10 +283,10 @@ class PredictWindowsTest : public QObject, QuietMainWindowFixture {
         window->box(Box::Partner)->click();
         window->calculate();
         window->execDialog = [&](QDialog& d) {
-            both = static_cast<TForm12&>(d).memo()->toPlainText();
+            both = static_cast<PointValuesWindow&>(d).memo()->toPlainText();
             return int(QDialog::Accepted);
         };
-        window->command(TForm1::Command::PlanetValues)->click();
+        window->command(MainWindow::Command::PlanetValues)->click();
         QVERIFY(both.contains("\nHodnoty planet partnerského horoskopu\n"));
     }
 

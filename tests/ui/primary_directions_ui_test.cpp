@@ -32,7 +32,7 @@ class PrimaryDirectionsUiTest : public QObject, QuietMainWindowFixture {
     // automatic run forward.
     void confirmWith(const char* shift, bool automatic = false) {
         window->execDialog = [shift, automatic](QDialog& d) {
-            auto& dialog = static_cast<TForm13&>(d);
+            auto& dialog = static_cast<PrimaryDirectionDialog&>(d);
             dialog.shiftEdit()->setText(shift);
             if (automatic) {
                 dialog.automaticBox()->setChecked(true);
@@ -45,7 +45,7 @@ class PrimaryDirectionsUiTest : public QObject, QuietMainWindowFixture {
     }
 
     // The results window fits a 1280 x 720 screen; every cell's lines lie inside the cell.
-    void resultsLegible(TPrimdirvystup& results) {
+    void resultsLegible(DirectionResultsWindow& results) {
         results.show();
         if (const QByteArray dir = qgetenv("HORALUN_SCREENSHOTS"); !dir.isEmpty())
             results.grab().save(QString::fromLocal8Bit(dir) + QStringLiteral("/direkce.png"));
@@ -81,7 +81,7 @@ class PrimaryDirectionsUiTest : public QObject, QuietMainWindowFixture {
 
     void dialogAutomaticControls() {
         DirectionRequest request;
-        TForm13 dialog(request, *prompter);
+        PrimaryDirectionDialog dialog(request, *prompter);
         QCOMPARE(request.outcome, 2);
         QCOMPARE(dialog.shiftEdit()->text(), QStringLiteral("10"));
         QVERIFY(!dialog.autoBox(0)->isVisibleTo(&dialog));
@@ -102,14 +102,14 @@ class PrimaryDirectionsUiTest : public QObject, QuietMainWindowFixture {
         QCOMPARE(request.startShift, 25);
         QVERIFY(request.autoIcBackward && !request.autoAscForward);
 
-        TForm13 empty(request, *prompter);
+        PrimaryDirectionDialog empty(request, *prompter);
         QCOMPARE(empty.shiftEdit()->text(), QStringLiteral("25"));
         empty.shiftEdit()->clear();
         empty.confirmButton()->click();
         QCOMPARE(request.outcome, 2);  // an empty shift cancels
 
         // More than the longest arc: refused, the dialog stays open and the request as it was.
-        TForm13 beyond(request, *prompter);
+        PrimaryDirectionDialog beyond(request, *prompter);
         beyond.show();
         beyond.shiftEdit()->setText(QStringLiteral("201"));
         beyond.confirmButton()->click();
@@ -156,7 +156,8 @@ class PrimaryDirectionsUiTest : public QObject, QuietMainWindowFixture {
         const auto& bar = window->directionBar();
         QVERIFY(window->directions().run.active);
         QVERIFY(bar.bar->isVisibleTo(window.get()));
-        QVERIFY(!window->command(TForm1::Command::PrimaryDirections)->isVisibleTo(window.get()));
+        QVERIFY(
+            !window->command(MainWindow::Command::PrimaryDirections)->isVisibleTo(window.get()));
         QVERIFY(!window->box(Box::Planets)->isChecked());
         QVERIFY(!window->box(Box::Planets)->isEnabled());
         QCOMPARE(window->edit(InputField::NatalLat)->text(), QStringLiteral("0N01"));
@@ -175,7 +176,7 @@ class PrimaryDirectionsUiTest : public QObject, QuietMainWindowFixture {
         QVERIFY(!bar.bar->isVisibleTo(window.get()));
         QVERIFY(window->box(Box::Planets)->isChecked());
         QVERIFY(window->box(Box::Planets)->isEnabled());
-        QVERIFY(window->command(TForm1::Command::PrimaryDirections)->isVisibleTo(window.get()));
+        QVERIFY(window->command(MainWindow::Command::PrimaryDirections)->isVisibleTo(window.get()));
         QCOMPARE(window->edit(InputField::NatalLat)->text(), QStringLiteral("0N01"));
     }
 
@@ -190,7 +191,7 @@ class PrimaryDirectionsUiTest : public QObject, QuietMainWindowFixture {
 
         bool shown = false;
         window->execDialog = [&](QDialog& d) {
-            auto& results = static_cast<TPrimdirvystup&>(d);
+            auto& results = static_cast<DirectionResultsWindow&>(d);
             shown = results.grid()->rowCount() > 0;
             resultsLegible(results);
             results.exportButton()->click();
@@ -222,7 +223,7 @@ class PrimaryDirectionsUiTest : public QObject, QuietMainWindowFixture {
     }
 
     void exportFailureIsReported() {
-        TPrimdirvystup results(session(), folder->filePath("missing/folder"), "24.4.1966");
+        DirectionResultsWindow results(session(), folder->filePath("missing/folder"), "24.4.1966");
         QCOMPARE(results.grid()->rowCount(), 0);
         results.exportButton()->click();
         QCOMPARE(prompter->messages.back(), std::string(kDirectionExportFailedMessage));

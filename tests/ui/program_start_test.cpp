@@ -421,7 +421,7 @@ class ProgramStartTest : public QObject {
         auto s = session(prompter, server->url(QStringLiteral("/stall")));
         Limits limits;
         limits.idle = 700ms;
-        TForm7 window(*s, prompter, nullptr, limits);
+        VersionWindow window(*s, prompter, nullptr, limits);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
 
@@ -546,7 +546,7 @@ class ProgramStartTest : public QObject {
         server->answers["/verze"] = closeOn == "/verze" ? trickling() : page("Verze 6.0.0.");
         server->answers["/archive"] = trickling();
         ScriptedPrompter prompter(true);
-        TForm1 window(folder.path(), &prompter);
+        MainWindow window(folder.path(), &prompter);
         for (QTimer* t : {window.stepTimer(), window.mailboxTimer(), window.startupTimer(),
                           window.versionTimer()})
             t->stop();
@@ -661,7 +661,7 @@ class ProgramStartTest : public QObject {
         ScriptedPrompter prompter;
         auto s = session(prompter, QString());
         {
-            TForm7 window(*s, prompter);  // the program folder has no icon
+            VersionWindow window(*s, prompter);  // the program folder has no icon
             window.show();
             QVERIFY(QTest::qWaitForWindowExposed(&window));
             QCOMPARE(window.windowTitle(), QStringLiteral("Informace o verzi"));

@@ -7,9 +7,9 @@
 #include "tests/ui/program_folder.h"
 #include "ui/main_window.h"
 
-inline std::unique_ptr<horalun::TForm1> quiet_main_window(const ProgramFolder& folder,
-                                                          horalun::Prompter* prompter) {
-    auto window = std::make_unique<horalun::TForm1>(folder.path(), prompter);
+inline std::unique_ptr<horalun::MainWindow> quiet_main_window(const ProgramFolder& folder,
+                                                              horalun::Prompter* prompter) {
+    auto window = std::make_unique<horalun::MainWindow>(folder.path(), prompter);
     window->stepTimer()->stop();
     window->mailboxTimer()->stop();
     window->startupTimer()->stop();
@@ -22,7 +22,7 @@ inline std::unique_ptr<horalun::TForm1> quiet_main_window(const ProgramFolder& f
 struct QuietMainWindowFixture {
     std::unique_ptr<ProgramFolder> folder;
     std::unique_ptr<horalun::ScriptedPrompter> prompter;
-    std::unique_ptr<horalun::TForm1> window;
+    std::unique_ptr<horalun::MainWindow> window;
 
     // False when the folder could not be prepared.
     bool openWindow() {

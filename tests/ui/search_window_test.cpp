@@ -26,8 +26,8 @@ class SearchWindowTest : public QObject {
 
     std::unique_ptr<ProgramFolder> folder;
     std::unique_ptr<ScriptedPrompter> prompter;
-    std::unique_ptr<TForm1> main;
-    std::unique_ptr<TVypocty_form> form;
+    std::unique_ptr<MainWindow> main;
+    std::unique_ptr<SearchWindow> form;
 
     template <typename T>
     T* w(const char* name) {
@@ -45,7 +45,7 @@ class SearchWindowTest : public QObject {
         if (transits) main->box(Box::Transits)->click();
         if (southNode) main->box(Box::SouthNode)->click();
         if (fortune) main->box(Box::Fortune)->click();
-        form = std::make_unique<TVypocty_form>(s, main.get());
+        form = std::make_unique<SearchWindow>(s, main.get());
         form->firstTickTimer()->stop();
         form->timerTick();
         form->show();
@@ -99,17 +99,17 @@ class SearchWindowTest : public QObject {
     }
 
     void theMainWindowOpensItModally() {
-        QPushButton* command = main->command(TForm1::Command::Searches);
+        QPushButton* command = main->command(MainWindow::Command::Searches);
         QVERIFY(command->isEnabled());
         bool opened = false;
         QTimer::singleShot(0, [&] {
-            auto* f = qobject_cast<TVypocty_form*>(QApplication::activeModalWidget());
+            auto* f = qobject_cast<SearchWindow*>(QApplication::activeModalWidget());
             opened = f && f->windowTitle() == QStringLiteral("Výpočty aspektů a poloh planet");
             if (f) f->close();
         });
         command->click();
         QVERIFY(opened);
-        QVERIFY(main->findChildren<TVypocty_form*>().isEmpty());  // destroyed on close
+        QVERIFY(main->findChildren<SearchWindow*>().isEmpty());  // destroyed on close
     }
 
     void natalCreationAndFirstTick() {

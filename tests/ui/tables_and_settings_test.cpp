@@ -150,7 +150,7 @@ class TablesAndSettingsTest : public QObject {
         write_file(dir.filePath("aspekty.txt"),
                    "Slunce     trigon     Mars        0\xB0"
                    "05'  A\r\n");
-        TForm3 w(dir.path());
+        AspectTableWindow w(dir.path());
         QCOMPARE(w.windowTitle(), QString("Tabulka aspektů"));
         QCOMPARE(w.size(), QSize(541, 680));
         QCOMPARE(w.minimumSize(), w.maximumSize());
@@ -194,7 +194,7 @@ class TablesAndSettingsTest : public QObject {
         write_file(dir.filePath("aspekty.txt"),
                    "Slunce trigon Mars 1\xB0"
                    "00' A\r\n");
-        TForm3 w(dir.path());
+        AspectTableWindow w(dir.path());
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         w.grid()->setFocus();
@@ -206,12 +206,12 @@ class TablesAndSettingsTest : public QObject {
 
     void aspect_window_reads_missing_and_empty_files() {
         QTemporaryDir dir;
-        QCOMPARE(TForm3(dir.path()).grid()->rowCount(), 0);  // no aspekty.txt
+        QCOMPARE(AspectTableWindow(dir.path()).grid()->rowCount(), 0);  // no aspekty.txt
         write_file(dir.filePath("aspekty.txt"), "");
-        QCOMPARE(TForm3(dir.path()).grid()->rowCount(), 0);
+        QCOMPARE(AspectTableWindow(dir.path()).grid()->rowCount(), 0);
         // The last line needs no line end; an inner empty line is an empty row.
         write_file(dir.filePath("aspekty.txt"), "Slunce trigon Mars\r\n\r\nMars sextil Pluto");
-        const TForm3 w(dir.path());
+        const AspectTableWindow w(dir.path());
         QCOMPARE(w.grid()->rowCount(), 3);
         QCOMPARE(cells_of(w.grid(), 1), (QStringList{"", "", "", "", ""}));
         QCOMPARE(cells_of(w.grid(), 2), (QStringList{"Mars", "sextil", "Pluto", "", ""}));
@@ -226,7 +226,7 @@ class TablesAndSettingsTest : public QObject {
                             : "Slunce trigon Mars 0\xB0"
                               "05' A\r\n");
         write_file(dir.filePath("aspekty.txt"), text);
-        TForm3 w(dir.path());
+        AspectTableWindow w(dir.path());
         QCOMPARE(w.grid()->rowCount(), 303);
         QVERIFY(w.isHighlighted(0));
         QVERIFY(!w.isHighlighted(5));
@@ -271,7 +271,7 @@ class TablesAndSettingsTest : public QObject {
         QVERIFY(calculate_chart(session).ok());
         QVERIFY(!session.aspectLines.empty());
 
-        TForm3 w(dir.path());
+        AspectTableWindow w(dir.path());
         QCOMPARE(w.grid()->rowCount(), int(session.aspectLines.size()));
         QSet<QString> firstCells;
         for (int row = 0; row < int(session.aspectLines.size()); ++row) {
@@ -298,7 +298,7 @@ class TablesAndSettingsTest : public QObject {
 
     void settings_shape_and_captions() {
         SettingsFixture f;
-        TForm2 d(*f.session);
+        SettingsDialog d(*f.session);
         QCOMPARE(d.windowTitle(), QString("Systémová nastavení"));
         QCOMPARE(d.size(), QSize(680, 421));
         QCOMPARE(d.minimumSize(), d.maximumSize());
@@ -333,7 +333,7 @@ class TablesAndSettingsTest : public QObject {
 
     void settings_edits_take_two_digits() {
         SettingsFixture f;
-        TForm2 d(*f.session);
+        SettingsDialog d(*f.session);
         d.show();
         QLineEdit* edit = d.orbEdit(7);
         edit->clear();
@@ -363,7 +363,7 @@ class TablesAndSettingsTest : public QObject {
         QFETCH(int, target);
         SettingsFixture f;
         f.store(kDstModeField, "2");
-        TForm2 d(*f.session);
+        SettingsDialog d(*f.session);
         d.show();
         d.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&d));
@@ -379,7 +379,7 @@ class TablesAndSettingsTest : public QObject {
 
     void settings_button_accelerators() {
         SettingsFixture f;
-        TForm2 d(*f.session);
+        SettingsDialog d(*f.session);
         d.show();
         d.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&d));
@@ -408,7 +408,7 @@ class TablesAndSettingsTest : public QObject {
             c.post();
         }
         QVERIFY(!f.session->state.natalDstSettled);
-        TForm2 d(*f.session);
+        SettingsDialog d(*f.session);
         for (int i = 0; i < 12; ++i) QCOMPARE(d.orbEdit(i)->text(), QString::number(i + 1));
         QVERIFY(d.dstItem(1)->isChecked());
         QVERIFY(d.fortuneItem(1)->isChecked());
@@ -421,7 +421,7 @@ class TablesAndSettingsTest : public QObject {
         f.session->state.dstMode = '3';
         f.session->state.useNightFormula = true;
         {
-            TForm2 d(*f.session);
+            SettingsDialog d(*f.session);
             d.show();
             d.orbEdit(3)->clear();
             d.orbEdit(10)->setText("42");
@@ -448,14 +448,14 @@ class TablesAndSettingsTest : public QObject {
         f.session->settings.refresh();
         f.session->read_settings();
         QCOMPARE(f.session->state.orbSetting[3], 0);
-        TForm2 again(*f.session);
+        SettingsDialog again(*f.session);
         QCOMPARE(again.orbEdit(3)->text(), QString());
         QCOMPARE(again.orbEdit(10)->text(), QString("42"));
     }
 
     void settings_enter_saves() {
         SettingsFixture f;
-        TForm2 d(*f.session);
+        SettingsDialog d(*f.session);
         d.show();
         d.orbEdit(0)->setFocus();
         d.orbEdit(0)->setText("9");
@@ -467,7 +467,7 @@ class TablesAndSettingsTest : public QObject {
     void settings_unknown_mode_opens_as_first_item() {
         SettingsFixture f;
         f.store(kDstModeField, "4");
-        TForm2 d(*f.session);
+        SettingsDialog d(*f.session);
         QVERIFY(d.dstItem(0)->isChecked());
         d.show();
         QTest::mouseClick(d.saveButton(), Qt::LeftButton);
@@ -486,7 +486,7 @@ class TablesAndSettingsTest : public QObject {
         const QStringList before = f.record();
         f.session->window.useAsNatal = true;
         f.session->state.dstMode = '3';
-        TForm2 d(*f.session);
+        SettingsDialog d(*f.session);
         d.show();
         d.orbEdit(0)->setText("1");
         QTest::mouseClick(d.dstItem(0), Qt::LeftButton, {}, QPoint(6, 12));
@@ -508,12 +508,12 @@ class TablesAndSettingsTest : public QObject {
         f.store(kDstModeField, "3");
         {
             // Saving without touching the items keeps the chart's summer time settled.
-            TForm2 d(*f.session);
+            SettingsDialog d(*f.session);
             d.show();
             QTest::mouseClick(d.saveButton(), Qt::LeftButton);
             QVERIFY(f.session->state.natalDstSettled);
         }
-        TForm2 d(*f.session);
+        SettingsDialog d(*f.session);
         d.show();
         QVERIFY(f.session->state.natalDstSettled);
         QTest::mouseClick(d.dstItem(2), Qt::LeftButton, {}, QPoint(6, 12));  // the chosen one
@@ -526,7 +526,7 @@ class TablesAndSettingsTest : public QObject {
     void settings_version_box_click() {
         SettingsFixture f;
         f.session->window.versionChecked = true;
-        TForm2 d(*f.session);
+        SettingsDialog d(*f.session);
         d.show();
         QVERIFY(f.session->window.versionChecked);
         QTest::mouseClick(d.versionBox(), Qt::LeftButton, {}, QPoint(6, 12));
@@ -535,7 +535,7 @@ class TablesAndSettingsTest : public QObject {
 
     void settings_save_failure_keeps_dialog_open() {
         SettingsFixture f;
-        TForm2 d(*f.session);
+        SettingsDialog d(*f.session);
         d.show();
         d.orbEdit(0)->setText("ab");  // put there by code, past the digit filter
         const QStringList before = f.record();
@@ -558,7 +558,7 @@ class TablesAndSettingsTest : public QObject {
         dont_wait_when_busy(*f.db);
         f.session->state.dstMode = '3';
         const QStringList before = f.record();
-        TForm2 d(*f.session);
+        SettingsDialog d(*f.session);
         d.show();
         d.orbEdit(0)->setText("3");
         QTest::mouseClick(d.dstItem(0), Qt::LeftButton, {}, QPoint(6, 12));
@@ -586,7 +586,7 @@ class TablesAndSettingsTest : public QObject {
         const int rows = Cursor(db, "letnicasy", true).recordCount();
         QVERIFY(rows > 50);
         db->set_format(TextFormat{date_separator_from_locale(". "), '.'});  // dot and blank
-        Tletnicasy w(db);
+        SummerTimeWindow w(db);
         QCOMPARE(w.windowTitle(), QString("Tabulka letních časů"));
         QCOMPARE(w.size(), QSize(490, 663));
         QCOMPARE(w.minimumSize(), w.maximumSize());
@@ -609,7 +609,7 @@ class TablesAndSettingsTest : public QObject {
     void summer_times_are_read_only() {
         const ProgramFolder dir(false);
         const auto db = Database::open(dir.dataPath());
-        Tletnicasy w(db);
+        SummerTimeWindow w(db);
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         QTableView* grid = w.grid();
@@ -630,7 +630,7 @@ class TablesAndSettingsTest : public QObject {
     void summer_times_paint_the_current_row() {
         const ProgramFolder dir(false);
         const auto db = Database::open(dir.dataPath());
-        Tletnicasy w(db);
+        SummerTimeWindow w(db);
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         QTableView* grid = w.grid();
