@@ -6,7 +6,6 @@
 #include "core/arabic_parts.h"
 #include "core/ephemeris.h"
 #include "core/houses.h"
-#include "data/text_file.h"
 
 namespace horalun {
 
@@ -80,7 +79,7 @@ std::pair<int, int> degrees_minutes(double magnitude) {
 
 class PairTester {
   public:
-    PairTester(AspectRun& run, std::string& pairs) : run_(run), st_(run.state), pairs_(pairs) {}
+    explicit PairTester(AspectRun& run) : run_(run), opt_(run.options) {}
 
     void test(const PairSpec& p) {
         const int set = p.orbSet == kSetByPair     ? orb_set_of_pair(p.first, p.second)
@@ -88,30 +87,32 @@ class PairTester {
                         : p.orbSet == kSetInForce  ? orbSetInForce_
                                                    : p.orbSet;
         orbSetInForce_ = set;
-        conj_ = st_.orbSetting[size_t(2 * set)];
-        other_ = st_.orbSetting[size_t(2 * set + 1)];
+        conj_ = opt_.orbs[size_t(2 * set)];
+        other_ = opt_.orbs[size_t(2 * set + 1)];
         step_ = p.step;
 
         firstSide_ = is_transit_angle(p.first) ? Side::Transit : Side::Natal;
-        secondSide_ = (st_.transitMode && !p.secondNatal &&
-                       (is_body(p.second) || p.second == PointKey::stesti))
-                          ? Side::Transit
-                          : Side::Natal;
+        secondSide_ =
+            (second() && !p.secondNatal && (is_body(p.second) || p.second == PointKey::stesti))
+                ? Side::Transit
+                : Side::Natal;
         const double lon1 = chart_longitude(p.first, firstSide_);
         const double lon2 = chart_longitude(p.second, secondSide_);
         const AspectKind k0 = aspect_kind(lon1, lon2, other_, conj_);
         if (k0.name == kNoAspect) return;
 
         char letter = aspect_mark(k0, k0.d, false);
-        if (!st_.natalStepping && !st_.transitStepping) letter = later_mark(p, k0, lon1, lon2);
+        if (opt_.movingMarks) letter = later_mark(p, k0, lon1, lon2);
         write(p, k0, letter);
     }
 
   private:
+    bool second() const { return run_.secondLon != nullptr; }
+
     double chart_longitude(PointKey k, Side side) const {
-        if (is_natal_cusp(k)) return st_.cusp[size_t(int(k) - int(PointKey::dum1) + 1)];
-        if (is_transit_angle(k)) return st_.transitAngle[size_t(transit_angle_index(k))];
-        return side == Side::Transit ? st_.transitLon[k] : st_.natalLon[k];
+        if (is_natal_cusp(k)) return run_.cusp[size_t(int(k) - int(PointKey::dum1) + 1)];
+        if (is_transit_angle(k)) return (*run_.secondAngles)[size_t(transit_angle_index(k))];
+        return side == Side::Transit ? (*run_.secondLon)[k] : run_.natalLon[k];
     }
 
     // Whether the deviation from the exact aspect shrinks at the chart's moment. The clocks
@@ -123,8 +124,8 @@ class PairTester {
         const char unchanged = aspect_mark(k0, k0.d, false);
         const bool natalPoint = firstSide_ == Side::Natal || secondSide_ == Side::Natal;
         const bool transitPoint = firstSide_ == Side::Transit || secondSide_ == Side::Transit;
-        const bool moveNatal = natalPoint && (!st_.transitMode || st_.partnerMode);
-        const bool moveTransit = transitPoint && st_.transitMode;
+        const bool moveNatal = natalPoint && (!second() || run_.partner);
+        const bool moveTransit = transitPoint && second();
         if (!moveNatal && !moveTransit) return unchanged;
         const bool firstMoves = firstSide_ == Side::Natal ? moveNatal : moveTransit;
         const bool secondMoves = secondSide_ == Side::Natal ? moveNatal : moveTransit;
@@ -159,7 +160,7 @@ class PairTester {
 
     std::array<double, 13> cusps(Side side, const Moment& when) const {
         const ChartClock& c = clock(side);
-        const HouseResult h = houses_at(run_.ephemeris, when, c.lon, c.lat, st_.houseSystem);
+        const HouseResult h = houses_at(run_.ephemeris, when, c.lon, c.lat, int(opt_.houses));
         if (h.status != HouseStatus::Ok) throw PlacidusFailure{};
         return h.cusp;
     }
@@ -178,24 +179,24 @@ class PairTester {
         auto c = cusps(side, when);
         // The second chart keeps the natal cusps; only its angles move.
         if (second) {
-            const auto natal = st_.cusp;
+            const auto natal = run_.cusp;
             const double asc = c[1], desc = c[7];
             c = natal;
             c[1] = asc;
             c[7] = desc;
         }
-        PointMap<double> lon = second ? st_.transitLon : st_.natalLon;
+        PointMap<double> lon = second ? *run_.secondLon : run_.natalLon;
         lon[PointKey::slunce] = body(PointKey::slunce, when);
         const bool below = sun_is_below_horizon(c[1], c[7], lon[PointKey::slunce]);
         if (k == PointKey::stesti) {
             lon[PointKey::mesic] = body(PointKey::mesic, when);
-            const bool night = second ? below : st_.useNightFormula && below;
+            const bool night = second ? below : opt_.nightFormula && below;
             return fortune_value(c[1], lon[PointKey::slunce], lon[PointKey::mesic], night);
         }
-        for (PointKey b : arabic_part_bodies(st_.arabicPart, st_.deathVariant))
+        for (PointKey b : arabic_part_bodies(opt_.arabicPart, opt_.deathVariant))
             lon[b] = body(b, when);
-        return arabic_part_value(st_.arabicPart, st_.deathVariant, c, lon,
-                                 st_.useNightFormula && below, sign_position(c[8]).signIndex);
+        return arabic_part_value(opt_.arabicPart, opt_.deathVariant, c, lon,
+                                 opt_.nightFormula && below, sign_position(c[8]).signIndex);
     }
 
     void write(const PairSpec& p, const AspectKind& k0, char letter) {
@@ -207,20 +208,15 @@ class PairTester {
         line.deviation = deviation_field(deviation);
         line.mark = letter;
         line.exactAngle = k0.exact;
+        line.deviationDegrees = deviation;
         line.line = std::string(aspect_line_name(p.first)) + ' ' + line.aspect + ' ' +
                     std::string(aspect_line_name(p.second)) + ' ' + line.deviation + ' ' + letter;
-        if (run_.file) run_.file->append_line(line.line);
 
-        const auto [deg, min] = degrees_minutes(std::fabs(deviation));
-        pairs_ += std::string(aspect_line_name(p.first)) + '|' +
-                  std::string(aspect_line_name(p.second)) + '|' + line.aspect + '|' +
-                  std::to_string(deg) + run_.decimalSeparator + std::to_string(min) + '|';
         if (run_.lines) run_.lines->push_back(std::move(line));
     }
 
     AspectRun& run_;
-    const ChartState& st_;
-    std::string& pairs_;
+    const ChartOptions& opt_;
     int orbSetInForce_ = 0;
     int conj_ = 0, other_ = 0;
     int step_ = 0;
@@ -229,11 +225,12 @@ class PairTester {
 
 // The pair lists in their order.
 std::vector<PairSpec> pair_lists(const AspectRun& run) {
-    const ChartState& st = run.state;
-    const bool N = run.inputs.box(Box::SouthNode);
-    const bool F = run.inputs.box(Box::Fortune);
-    const bool A = st.arabicPart >= 1 && st.arabicPart <= 15;
-    const PointKey arab = A ? arabic_part_key(st.arabicPart) : PointKey::stesti;
+    const ChartOptions& o = run.options;
+    const bool transits = run.secondLon != nullptr;
+    const bool N = o.southNode;
+    const bool F = o.fortune;
+    const bool A = o.hasArabicPart();
+    const PointKey arab = A ? arabic_part_key(o.arabicPart) : PointKey::stesti;
     using P = PointKey;
     std::vector<PairSpec> out;
     auto add = [&](P first, P second, int step, int set = kSetByPair, bool secondNatal = false) {
@@ -250,7 +247,7 @@ std::vector<PairSpec> pair_lists(const AspectRun& run) {
     std::vector<P> nodes{P::s_uzel};
     if (N) nodes.push_back(P::j_uzel);
 
-    if (st.planetAspects && !st.transitMode) {
+    if (o.planetAspects && !transits) {
         std::vector<P> partners = bodies;
         if (F) partners.push_back(P::stesti);
         if (A) partners.push_back(arab);
@@ -270,7 +267,7 @@ std::vector<PairSpec> pair_lists(const AspectRun& run) {
         add(P::chiron, P::lilith, 1800);
         derived(P::chiron);
         derived(P::lilith);
-    } else if (st.planetAspects) {
+    } else if (o.planetAspects) {
         std::vector<P> fifteen = bodies;
         if (F) fifteen.push_back(P::stesti);
         auto step_for = [&](P first, P second) {
@@ -305,27 +302,27 @@ std::vector<PairSpec> pair_lists(const AspectRun& run) {
     }
 
     // House section.
-    const std::pair<Box, P> angles[] = {{Box::AngleAsc, P::dum1_tranz},
-                                        {Box::AngleMc, P::dum10_tranz},
-                                        {Box::AngleDesc, P::dum7_tranz},
-                                        {Box::AngleIc, P::dum4_tranz}};
+    const std::pair<bool, P> angles[] = {{o.secondAngles.asc, P::dum1_tranz},
+                                         {o.secondAngles.mc, P::dum10_tranz},
+                                         {o.secondAngles.desc, P::dum7_tranz},
+                                         {o.secondAngles.ic, P::dum4_tranz}};
     std::vector<P> pointList = bodies;
     if (F) pointList.push_back(P::stesti);
-    if (st.houseAspects && st.transitMode)
-        for (const auto& [box, angle] : angles)
-            if (run.inputs.box(box))
+    if (o.houseAspects && transits)
+        for (const auto& [chosen, angle] : angles)
+            if (chosen)
                 for (int h = 0; h < 12; ++h) add(angle, P(int(P::dum1) + h), 60, kSetInForce);
-    if (st.transitMode)
-        for (const auto& [box, angle] : angles)
-            if (run.inputs.box(box)) {
+    if (transits)
+        for (const auto& [chosen, angle] : angles)
+            if (chosen) {
                 for (P s : pointList) add(angle, s, 240, kSetBySecond, true);
                 if (A) add(angle, arab, 240, kSetBySecond, true);
             }
-    if (st.houseAspects)
+    if (o.houseAspects)
         for (int h = 0; h < 12; ++h) {
             const P cusp = P(int(P::dum1) + h);
             for (P s : pointList) add(cusp, s, 240, kSetBySecond);
-            if (A && !st.transitMode) add(cusp, arab, 240, kSetBySecond);
+            if (A && !transits) add(cusp, arab, 240, kSetBySecond);
         }
     return out;
 }
@@ -390,8 +387,19 @@ std::string deviation_field(double deviation) {
     return out;
 }
 
-AspectStatus aspect_list(AspectRun& run, std::string& aspectPairs) {
-    PairTester tester(run, aspectPairs);
+std::string aspect_pairs_text(const std::vector<AspectLine>& lines, char decimalSeparator) {
+    std::string pairs;
+    for (const AspectLine& line : lines) {
+        const auto [deg, min] = degrees_minutes(std::fabs(line.deviationDegrees));
+        pairs += std::string(aspect_line_name(line.first)) + '|' +
+                 std::string(aspect_line_name(line.second)) + '|' + line.aspect + '|' +
+                 std::to_string(deg) + decimalSeparator + std::to_string(min) + '|';
+    }
+    return pairs;
+}
+
+AspectStatus aspect_list(AspectRun& run) {
+    PairTester tester(run);
     try {
         for (const PairSpec& p : pair_lists(run)) tester.test(p);
     } catch (const PlacidusFailure&) {

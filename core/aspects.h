@@ -1,20 +1,19 @@
 // Aspects between chart points: the kind and orb test, the applying/separating test by moving
-// the clocks on, the ordered pair lists, and the lines of aspekty.txt and ChartState.aspectPairs.
+// the clocks on, the ordered pair lists, and the lines of aspekty.txt with their pair texts.
 #pragma once
 
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "core/chart_state.h"
-#include "core/main_inputs.h"
+#include "core/chart_request.h"
 #include "core/moment.h"
 #include "core/notation.h"
+#include "core/points.h"
 
 namespace horalun {
 
 class EphemerisReader;
-class TextFileWriter;
 
 inline constexpr std::string_view kNoAspect = "0";
 
@@ -28,7 +27,7 @@ struct AspectKind {
 AspectKind aspect_kind(double lon1, double lon2, int otherOrb, int conjunctionOrb);
 
 // Orb set of a pair of points by their classes, as an index into the settings' orb pairs:
-// 0 lights, 1 light-inner, 2 light-outer, 3 inner, 4 inner-outer, 5 outer (ChartState::orbSetting
+// 0 lights, 1 light-inner, 2 light-outer, 3 inner, 4 inner-outer, 5 outer (ChartOptions::orbs
 // holds the conjunction orb of set i at 2i and the other orb at 2i + 1).
 int orb_set_of_pair(PointKey a, PointKey b);
 
@@ -48,11 +47,12 @@ std::string deviation_field(double deviation);
 
 struct AspectLine {
     PointKey first, second;
-    std::string aspect;     // ten characters
-    std::string deviation;  // the seven-character field
-    char mark = 'S';        // 'S' separating, 'A' applying
-    std::string line;       // the exact line of aspekty.txt (UTF-8, without line end)
-    double exactAngle = 0;  // the aspect's angle: 0, 60, 90, 120 or 180
+    std::string aspect;           // ten characters
+    std::string deviation;        // the seven-character field
+    char mark = 'S';              // 'S' separating, 'A' applying
+    std::string line;             // the exact line of aspekty.txt (UTF-8, without line end)
+    double exactAngle = 0;        // the aspect's angle: 0, 60, 90, 120 or 180
+    double deviationDegrees = 0;  // the angle less the exact angle
 };
 
 // The moment and place of one chart the pair tests start from (after the summer-time shifts).
@@ -63,22 +63,27 @@ struct ChartClock {
 
 enum class AspectStatus { Ok, PlacidusFailed };
 
-// Everything the pair lists read besides ChartState.
+// Everything the pair lists read: the options, the two charts' points and their clocks.
 struct AspectRun {
-    const ChartState& state;
+    const ChartOptions& options;
     EphemerisReader& ephemeris;
-    const MainInputs& inputs;
+    const PointMap<double>& natalLon;
+    const std::array<double, 13>& cusp;
+    // The second chart's points and angles; null without a second chart.
+    const PointMap<double>* secondLon = nullptr;
+    const std::array<double, 4>* secondAngles = nullptr;  // ASC, IC, DESC, MC
+    bool partner = false;
     ChartClock natal;
     ChartClock transit;
-    TextFileWriter* file = nullptr;  // aspekty.txt
     std::vector<AspectLine>* lines = nullptr;
-    char decimalSeparator = '.';
 };
 
-// Runs the planet and house sections in order and returns the lines found (also appended to
-// run.file and run.lines). Later positions for the applying/separating test are computed as
-// values; the chart state is only read.
-AspectStatus aspect_list(AspectRun& run, std::string& aspectPairs);
+// Runs the planet and house sections in order, appending the lines found to run.lines. Later
+// positions for the applying/separating test are computed as values.
+AspectStatus aspect_list(AspectRun& run);
+
+// The pairs of the lines as "name|name|aspect|deg<sep>min|", one after another.
+std::string aspect_pairs_text(const std::vector<AspectLine>& lines, char decimalSeparator);
 
 // Upper bound of the clock steps of one applying/separating test.
 inline constexpr int kMaxAspectSteps = 20000;

@@ -279,33 +279,40 @@ HouseResult houses_at(EphemerisReader& ephemeris, const Moment& when, const Coor
     return cusps_at(when, daySidereal, previous, lon, lat, houseSystem);
 }
 
+CuspLabels cusp_labels(const std::array<double, 13>& c) {
+    // Each cusp's sign and text; its opposite takes the opposite sign and the same text.
+    CuspLabels labels;
+    static constexpr int kPairs[6][2] = {{10, 4}, {1, 7}, {2, 8}, {3, 9}, {11, 5}, {12, 6}};
+    for (const auto& pair : kPairs) {
+        const SignPosition p = sign_position(c[pair[0]]);
+        labels.sign[pair[0]] = p.signName();
+        labels.sign[pair[1]] = opposite_sign(p.signName());
+        labels.text[pair[0]] = labels.text[pair[1]] = p.text();
+    }
+    return labels;
+}
+
+void count_angle_signs(const CuspLabels& labels, std::array<int, 9>& elementCount) {
+    for (int angle : {10, 4, 1, 7}) {
+        const int index = sign_index(labels.sign[angle]);
+        if (index < 0) continue;
+        for (int counter : element_counters(zodiac_signs()[index])) elementCount[counter] += 2;
+    }
+}
+
 void apply_houses(ChartState& state, const std::array<double, 13>& c, ChartPanels* panels) {
     for (int i = 1; i <= 12; ++i) state.cusp[i] = c[i];
     if (state.storeTransitAngles) state.transitAngle = {c[1], c[4], c[7], c[10]};
-
-    // Each cusp's sign and text; its opposite takes the opposite sign and the same text.
-    std::array<std::string, 13> sign;
-    std::array<std::string, 13> text;
-    static constexpr int kPairs[6][2] = {{10, 4}, {1, 7}, {2, 8}, {3, 9}, {11, 5}, {12, 6}};
-    for (const auto& pair : kPairs) {
-        double v = c[pair[0]];
-        const SignPosition p = sign_of_cusp(state, v);
-        state.oppositeSign = std::string(opposite_sign(state.cuspSign));
-        sign[pair[0]] = state.cuspSign;
-        sign[pair[1]] = state.oppositeSign;
-        text[pair[0]] = text[pair[1]] = p.text();
-    }
-    state.eighthCuspSign = sign[8];
+    const CuspLabels labels = cusp_labels(c);
+    state.cuspSign = labels.sign[12];
+    state.oppositeSign = labels.sign[6];
+    state.eighthCuspSign = labels.sign[8];
 
     if (state.quiet) return;
     if (panels)
-        for (int i = 1; i <= 12; ++i) set_panel_row(panels->houses[i], text[i], sign[i]);
-    for (int angle : {10, 4, 1, 7}) {
-        const int index = sign_index(sign[angle]);
-        if (index < 0) continue;
-        for (int counter : element_counters(zodiac_signs()[index]))
-            state.elementCount[counter] += 2;
-    }
+        for (int i = 1; i <= 12; ++i)
+            set_panel_row(panels->houses[i], labels.text[i], labels.sign[i]);
+    count_angle_signs(labels, state.elementCount);
 }
 
 HouseStatus compute_houses(ChartState& state, Cursor& ephemeris, ChartPanels* panels) {

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "core/chart_panels.h"
@@ -51,6 +52,15 @@ HouseResult cusps_at(const Moment& when, double daySidereal, std::optional<doubl
 // own day is missing).
 HouseResult houses_at(EphemerisReader& ephemeris, const Moment& when, const Coordinate& lon,
                       const Coordinate& lat, int houseSystem);
+
+// The house panel's texts of the cusps: each of ASC, MC and the cusps 2, 3, 11, 12 its own
+// sign and "14° 05'" text; its opposite cusp the opposite sign and the same text.
+struct CuspLabels {
+    std::array<std::string, 13> text, sign;  // [1] .. [12]
+};
+CuspLabels cusp_labels(const std::array<double, 13>& cusp);
+// Adds two to the element counters of the signs of the four angles.
+void count_angle_signs(const CuspLabels& labels, std::array<int, 9>& elementCount);
 
 // Writes computed cusps into the state as compute_houses does (cusps, signs, angles, panel rows
 // and angle counts unless quiet).

@@ -27,4 +27,27 @@ struct Moment {
     friend bool operator==(const Moment&, const Moment&) = default;
 };
 
+// The standard-time moment of a legal clock: a summer clock one hour back (1:00 becomes 24:00 of
+// the day before), a winter clock one hour on; a clock with both marks takes both steps.
+inline Moment standard_from_clock(int serialDay, int clockSeconds, bool summer, bool winter) {
+    Moment m{serialDay, clockSeconds};
+    if (summer) {
+        if (m.clockSeconds > 3600) {
+            m.clockSeconds -= 3600;
+        } else {
+            --m.serialDay;
+            m.clockSeconds += kDaySeconds - 3600;
+        }
+    }
+    if (winter) {
+        if (m.clockSeconds < 23 * 3600) {
+            m.clockSeconds += 3600;
+        } else {
+            ++m.serialDay;
+            m.clockSeconds += 3600 - kDaySeconds;
+        }
+    }
+    return m;
+}
+
 }  // namespace horalun

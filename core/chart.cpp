@@ -1,0 +1,200 @@
+#include "core/chart.h"
+
+#include "core/arabic_parts.h"
+#include "core/houses.h"
+#include "core/notation.h"
+#include "core/zodiac.h"
+
+namespace horalun {
+
+std::string_view ChartFailure::message() const {
+    switch (kind) {
+        case Kind::DayMissing:
+            return "Datum v databázi nenalezeno !";
+        case Kind::NoPlacidus:
+            return "Pro tuto zeměpisnou šířku nelze domy Placidus spočítat !";
+        case Kind::None:
+            break;
+    }
+    return {};
+}
+
+namespace {
+
+struct Failed {
+    ChartFailure failure;
+};
+
+class ChartComputation {
+  public:
+    ChartComputation(EphemerisReader& e, const ChartRequest& r, const DegreeMeaningTable* m)
+        : eph_(e), req_(r), opt_(r.options), meanings_(m) {}
+
+    ChartResult run();
+
+  private:
+    void natal();
+    void second(const ChartRequest::Second& s);
+    void aspects();
+    std::array<double, 13> cusps(const Moment& when, const ChartPlace& place, bool second);
+    BodyPosition body(PointKey key, const Moment& when);
+    void meaning(PointKey key, std::string_view position, std::string_view sign);
+    void count(std::string_view sign, int weight);
+
+    EphemerisReader& eph_;
+    const ChartRequest& req_;
+    const ChartOptions& opt_;
+    const DegreeMeaningTable* meanings_;
+    ChartResult r_;
+};
+
+void ChartComputation::meaning(PointKey key, std::string_view position, std::string_view sign) {
+    if (meanings_)
+        r_.meanings.push_back(meanings_->lookup(degree_meaning_name(key), position, sign));
+}
+
+void ChartComputation::count(std::string_view sign, int weight) {
+    const int i = sign_index(sign);
+    if (i < 0) return;
+    for (int c : element_counters(zodiac_signs()[size_t(i)])) r_.elements[size_t(c)] += weight;
+}
+
+std::array<double, 13> ChartComputation::cusps(const Moment& when, const ChartPlace& place,
+                                               bool second) {
+    const HouseResult h = houses_at(eph_, when, place.lon, place.lat, int(opt_.houses));
+    if (h.status == HouseStatus::NoPlacidusSolution)
+        throw Failed{{ChartFailure::Kind::NoPlacidus, second}};
+    if (h.status != HouseStatus::Ok) throw Failed{{ChartFailure::Kind::DayMissing, second}};
+    return h.cusp;
+}
+
+BodyPosition ChartComputation::body(PointKey key, const Moment& when) {
+    // The moment was checked against the table, so its day is there.
+    return *body_at(eph_, key, when);
+}
+
+void ChartComputation::natal() {
+    const Moment& m = req_.moment;
+    if (!moment_in_table(eph_, m)) throw Failed{{ChartFailure::Kind::DayMissing, false}};
+    r_.moment = m;
+
+    // Daily motions of the motion day and the next.
+    const int motionDay = req_.motionDay.value_or(m.serialDay);
+    if (const EphemerisDay* day = eph_.day(motionDay)) {
+        const EphemerisDay today = *day;  // the next read may replace the cached day
+        r_.motions = daily_motions_of(today, eph_.day(motionDay + 1));
+        r_.hasMotions = true;
+    }
+
+    for (PointKey key : kBodyOrder) {
+        const BodyPosition p = body(key, m);
+        r_.bodies[key] = p;
+        r_.lon[key] = p.longitude;
+        if (key == PointKey::j_uzel && !opt_.southNode) continue;
+        meaning(key, p.text(), p.signName());
+        count(p.signName(), key == PointKey::slunce || key == PointKey::mesic ? 2 : 1);
+    }
+
+    r_.cusp = cusps(m, req_.place, false);
+    const CuspLabels labels = cusp_labels(r_.cusp);
+    r_.cuspSign = labels.sign;
+    count_angle_signs(labels, r_.elements);
+    r_.night = sun_is_below_horizon(r_.cusp[1], r_.cusp[7], r_.lon[PointKey::slunce]);
+
+    const bool night = opt_.nightFormula && r_.night;
+    if (opt_.fortune)
+        r_.lon[PointKey::stesti] =
+            fortune_value(r_.cusp[1], r_.lon[PointKey::slunce], r_.lon[PointKey::mesic], night);
+    if (opt_.hasArabicPart())
+        r_.lon[arabic_part_key(opt_.arabicPart)] = arabic_part_value(
+            opt_.arabicPart, opt_.deathVariant, r_.cusp, r_.lon, night, sign_index(labels.sign[8]));
+    if (opt_.fortune) {
+        const SignPosition p = sign_position(r_.lon[PointKey::stesti]);
+        meaning(PointKey::stesti, p.text(), p.signName());
+        count(p.signName(), 1);
+    }
+    if (opt_.hasArabicPart()) {
+        const PointKey key = arabic_part_key(opt_.arabicPart);
+        const SignPosition p = sign_position(r_.lon[key]);
+        meaning(key, p.text(), p.signName());
+    }
+    for (int h = 1; h <= 12; ++h)
+        if (meanings_)
+            r_.meanings.push_back(meanings_->lookup(natal_cusp_name(h), labels.text[size_t(h)],
+                                                    labels.sign[size_t(h)]));
+}
+
+void ChartComputation::second(const ChartRequest::Second& s) {
+    r_.secondMeaningsFrom = r_.meanings.size();
+    // Without its day in the table the second chart is left out, and not paired.
+    if (!eph_.has_day(s.moment.serialDay)) return;
+    if (!moment_in_table(eph_, s.moment)) throw Failed{{ChartFailure::Kind::DayMissing, true}};
+    SecondChart c;
+    const std::array<double, 13> cusp = cusps(s.moment, s.place, true);
+    c.angles = {cusp[1], cusp[4], cusp[7], cusp[10]};
+    for (PointKey key : kBodyOrder) {
+        const BodyPosition p = body(key, s.moment);
+        c.bodies[key] = p;
+        c.lon[key] = p.longitude;
+        if (key == PointKey::j_uzel && !opt_.southNode) continue;
+        meaning(key, p.text(), p.signName());
+    }
+    // The second chart's day or night leaves the natal one as it is.
+    c.night = sun_is_below_horizon(c.angles[0], c.angles[2], c.lon[PointKey::slunce]);
+    if (opt_.fortune) {
+        c.lon[PointKey::stesti] =
+            fortune_value(c.angles[0], c.lon[PointKey::slunce], c.lon[PointKey::mesic], c.night);
+        const SignPosition p = sign_position(c.lon[PointKey::stesti]);
+        meaning(PointKey::stesti, p.text(), p.signName());
+    }
+    const std::pair<bool, PointKey> angles[] = {{opt_.secondAngles.asc, PointKey::dum1_tranz},
+                                                {opt_.secondAngles.mc, PointKey::dum10_tranz},
+                                                {opt_.secondAngles.desc, PointKey::dum7_tranz},
+                                                {opt_.secondAngles.ic, PointKey::dum4_tranz}};
+    const int index[] = {0, 3, 2, 1};
+    for (int i = 0; i < 4; ++i) {
+        if (!angles[i].first) continue;
+        const SignPosition p = sign_position(c.angles[size_t(index[i])]);
+        meaning(angles[i].second, p.text(), p.signName());
+    }
+    r_.second = std::move(c);
+    r_.secondMoment = s.moment;
+}
+
+void ChartComputation::aspects() {
+    const SecondChart* s = r_.second ? &*r_.second : nullptr;
+    AspectRun run{opt_,
+                  eph_,
+                  r_.lon,
+                  r_.cusp,
+                  s ? &s->lon : nullptr,
+                  s ? &s->angles : nullptr,
+                  req_.second && req_.second->partner,
+                  {req_.moment, req_.place.lon, req_.place.lat},
+                  {},
+                  &r_.aspects};
+    if (s) run.transit = {req_.second->moment, req_.second->place.lon, req_.second->place.lat};
+    if (aspect_list(run) == AspectStatus::PlacidusFailed)
+        throw Failed{{ChartFailure::Kind::NoPlacidus, false}};
+}
+
+ChartResult ChartComputation::run() {
+    natal();
+    r_.secondMeaningsFrom = r_.meanings.size();
+    if (req_.second) second(*req_.second);
+    aspects();
+    return std::move(r_);
+}
+
+}  // namespace
+
+ChartOutcome compute_chart(EphemerisReader& ephemeris, const ChartRequest& request,
+                           const DegreeMeaningTable* meanings) {
+    try {
+        return {ChartComputation(ephemeris, request, meanings).run(), {}};
+    } catch (const Failed& f) {
+        return {std::nullopt, f.failure};
+    }
+}
+
+}  // namespace horalun

@@ -1,0 +1,74 @@
+// One chart computed from a ChartRequest and returned as a value: the positions and speeds of the
+// bodies, the cusps, day or night, the Part of Fortune and the Arabic part, the element counts,
+// the aspect lines and the meanings of the degrees. It reads the ephemeris table and nothing
+// else; the windows and the command line turn the result into what they show.
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/aspects.h"
+#include "core/chart_request.h"
+#include "core/degree_meanings.h"
+#include "core/ephemeris.h"
+#include "core/points.h"
+
+namespace horalun {
+
+// The second chart: its bodies, its Part of Fortune and its four angles.
+struct SecondChart {
+    PointMap<BodyPosition> bodies;   // the fourteen bodies
+    PointMap<double> lon;            // the bodies and stesti
+    std::array<double, 4> angles{};  // ASC, IC, DESC, MC
+    bool night = false;
+};
+
+struct ChartResult {
+    PointMap<BodyPosition> bodies;  // the fourteen bodies of the natal chart
+    PointMap<double> lon;           // the bodies, stesti and the chosen Arabic part
+    DailyMotions motions;           // of the motion day; empty when the table lacks it
+    bool hasMotions = false;
+    std::array<double, 13> cusp{};         // [1] ASC .. [4] IC .. [7] DESC .. [10] MC
+    std::array<std::string, 13> cuspSign;  // the sign of each cusp, as the house panel shows it
+    bool night = false;
+    std::array<int, 9> elements{};  // indexed by ElementCounter
+    // The second chart; none without a request for it or when its day is not in the table.
+    std::optional<SecondChart> second;
+
+    std::vector<AspectLine> aspects;
+    // The meanings of the occupied degrees: the natal ones, then from secondMeaningsFrom on the
+    // second chart's.
+    std::vector<DegreeMeaning> meanings;
+    size_t secondMeaningsFrom = 0;
+
+    Moment moment;                       // the natal chart's moment
+    std::optional<Moment> secondMoment;  // the second chart's, when computed
+
+    bool retrograde(PointKey key) const { return bodies[key].retrograde; }
+};
+
+struct ChartFailure {
+    enum class Kind {
+        None,
+        DayMissing,  // the moment cannot be interpolated from the table
+        NoPlacidus,  // Placidus houses have no solution at the latitude
+    };
+    Kind kind = Kind::None;
+    bool second = false;  // the failure is the second chart's
+    std::string_view message() const;
+};
+
+struct ChartOutcome {
+    std::optional<ChartResult> chart;
+    ChartFailure failure;  // Kind::None when the chart is there
+};
+
+// Computes the chart of `request` from the ephemeris table. The degree meanings are looked up
+// in `meanings` when it is given. A failure leaves nothing half done: there is no chart then.
+ChartOutcome compute_chart(EphemerisReader& ephemeris, const ChartRequest& request,
+                           const DegreeMeaningTable* meanings = nullptr);
+
+}  // namespace horalun

@@ -1,0 +1,219 @@
+// The chart computed from a typed request, checked against the Swiss Ephemeris and the formulas
+// of the parts, without a session or a window.
+#include <gtest/gtest.h>
+#include <swephexp.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/angle.h"
+#include "core/arabic_parts.h"
+#include "core/chart.h"
+#include "core/zodiac.h"
+#include "data/text_format.h"
+
+namespace horalun {
+namespace {
+
+double arc_seconds_between(double a, double b) {
+    return circular_distance(a, b) * 3600;
+}
+
+double julian_day(const Moment& m) {
+    return 2415018.5 + m.serialDay + double(m.utSeconds()) / kDaySeconds;
+}
+
+ChartPlace place(int lonDeg, int lonMin, int latDeg, int latMin) {
+    return {{lonDeg < 0 ? 'W' : 'E', std::abs(lonDeg), lonMin},
+            {latDeg < 0 ? 'S' : 'N', std::abs(latDeg), latMin}};
+}
+
+bool pairs(const ChartResult& r, PointKey key) {
+    return std::any_of(r.aspects.begin(), r.aspects.end(),
+                       [&](const AspectLine& a) { return a.first == key || a.second == key; });
+}
+
+class TypedChart : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        swe_set_ephe_path(const_cast<char*>("/usr/share/libswe/ephe"));
+        request.moment = {serial_from_ymd(1966, 4, 24), 9 * 3600 + 3 * 60};
+        request.place = place(14, 25, 50, 5);
+        request.options.orbs = {8, 6, 8, 6, 8, 6, 8, 6, 8, 6, 8, 6};
+    }
+    void TearDown() override { swe_close(); }
+
+    ChartResult chart() {
+        ChartOutcome out = compute_chart(reader, request);
+        EXPECT_TRUE(out.chart) << out.failure.message();
+        return out.chart ? *out.chart : ChartResult{};
+    }
+
+    EphemerisReader reader{Database::open(HORALUN_GENERATED_DATA)};
+    ChartRequest request;
+};
+
+// Bodies, angles and cusps of both house systems at the request's moment and place, as the
+// Swiss Ephemeris gives them; the second chart at its own moment and place.
+TEST_F(TypedChart, PositionsAndHousesAreThoseOfTheMomentAndPlace) {
+    request.second = ChartRequest::Second{{serial_from_ymd(2026, 12, 13), 3600 * 22 + 60 * 17},
+                                          place(-74, 0, 40, 43)};
+    for (const auto& [system, letter] :
+         {std::pair{HouseSystem::Regiomontanus, 'R'}, std::pair{HouseSystem::Placidus, 'P'}}) {
+        request.options.houses = system;
+        const ChartResult r = chart();
+        ASSERT_TRUE(r.second);
+        const auto check = [&](const Moment& m, const ChartPlace& p, const PointMap<double>& lon,
+                               const std::array<double, 13>& cusp) {
+            const double jd = julian_day(m);
+            double xx[6], cusps[13], ascmc[10];
+            char err[256];
+            for (const auto& [key, body] :
+                 {std::pair{PointKey::slunce, SE_SUN}, std::pair{PointKey::mesic, SE_MOON},
+                  std::pair{PointKey::pluto, SE_PLUTO}}) {
+                ASSERT_GE(swe_calc_ut(jd, body, SEFLG_SWIEPH, xx, err), 0) << err;
+                EXPECT_LE(arc_seconds_between(lon[key], xx[0]), 1.0) << point_key_text(key);
+            }
+            swe_houses(jd, p.lat.signedValue(), p.lon.signedValue(), letter, cusps, ascmc);
+            for (int h : {1, 4, 7, 10})
+                EXPECT_LE(arc_seconds_between(cusp[size_t(h)], cusps[h]), 1.0);
+            for (int h : {2, 3, 5, 6, 8, 9, 11, 12})
+                EXPECT_LE(arc_seconds_between(cusp[size_t(h)], cusps[h]), 2.0) << letter << h;
+        };
+        check(request.moment, request.place, r.lon, r.cusp);
+        std::array<double, 13> angles{};
+        angles[1] = r.second->angles[0];
+        angles[4] = r.second->angles[1];
+        angles[7] = r.second->angles[2];
+        angles[10] = r.second->angles[3];
+        // Only the angles of the second chart are kept; its other cusps are not compared.
+        const double jd = julian_day(request.second->moment);
+        double cusps[13], ascmc[10];
+        swe_houses(jd, 40 + 43 / 60.0, -74, letter, cusps, ascmc);
+        for (int h : {1, 4, 7, 10})
+            EXPECT_LE(arc_seconds_between(angles[size_t(h)], cusps[h]), 1.0);
+        double xx[6];
+        char err[256];
+        swe_calc_ut(jd, SE_MOON, SEFLG_SWIEPH, xx, err);
+        EXPECT_LE(arc_seconds_between(r.second->lon[PointKey::mesic], xx[0]), 1.0);
+    }
+}
+
+// Day or night from the Sun's side of the horizon, the Part of Fortune by its day and night
+// formulas, and the element counts: two for each light and angle, one for each other body.
+TEST_F(TypedChart, NightFortuneAndElements) {
+    request.options.fortune = true;
+    struct Case {
+        int clockSeconds;
+        bool nightFormula;
+    };
+    for (const Case c : {Case{9 * 3600, true}, Case{23 * 3600, true}, Case{23 * 3600, false}}) {
+        request.moment.clockSeconds = c.clockSeconds;
+        request.options.nightFormula = c.nightFormula;
+        const ChartResult r = chart();
+        const double sun = r.lon[PointKey::slunce], moon = r.lon[PointKey::mesic];
+        const double asc = r.cusp[1], desc = r.cusp[7];
+        // Houses 1 to 6 lie below the horizon: from the ASC on to the DESC.
+        EXPECT_EQ(r.night, normalized_degrees(sun - asc) < normalized_degrees(desc - asc));
+        EXPECT_EQ(r.night, c.clockSeconds == 23 * 3600);
+        const bool swapped = r.night && c.nightFormula;
+        EXPECT_NEAR(circular_distance(r.lon[PointKey::stesti],
+                                      swapped ? asc + sun - moon : asc + moon - sun),
+                    0, 1e-9);
+        int total = 0;
+        for (int n : r.elements) total += n;
+        const int perSign = int(element_counters(zodiac_signs()[0]).size());
+        // 13 bodies without the south node: Sun and Moon 2, eleven others 1, four angles 2, the
+        // Part of Fortune 1.
+        EXPECT_EQ(total, perSign * (2 + 2 + 11 + 8 + 1));
+    }
+}
+
+// The options decide which points have meanings and aspects; the meanings of the second chart
+// follow the natal ones.
+TEST_F(TypedChart, OptionsChooseThePoints) {
+    DegreeMeaningTable meanings;
+    Cursor stup(Database::open(HORALUN_GENERATED_DATA), "stup_txt");
+    meanings.load(stup);
+
+    ChartResult r = *compute_chart(reader, request, &meanings).chart;
+    EXPECT_EQ(r.meanings.size(), 13u + 12u);  // bodies without the south node, cusps
+    EXPECT_FALSE(pairs(r, PointKey::j_uzel));
+    EXPECT_FALSE(pairs(r, PointKey::stesti));
+    EXPECT_FALSE(r.second);
+
+    request.options.southNode = true;
+    request.options.fortune = true;
+    request.options.arabicPart = 1;
+    request.options.secondAngles.asc = true;
+    request.second = ChartRequest::Second{{serial_from_ymd(2000, 1, 1), 12 * 3600}, request.place};
+    r = *compute_chart(reader, request, &meanings).chart;
+    ASSERT_TRUE(r.second);
+    EXPECT_EQ(r.secondMeaningsFrom, 14u + 1 + 1 + 12);
+    EXPECT_EQ(r.meanings.size(), r.secondMeaningsFrom + 14 + 1 + 1);
+    EXPECT_TRUE(pairs(r, PointKey::j_uzel));
+    EXPECT_TRUE(pairs(r, PointKey::stesti));
+    EXPECT_TRUE(pairs(r, PointKey::dum1_tranz));
+    EXPECT_NE(r.lon[arabic_part_key(1)], 0.0);
+
+    // A second chart whose day the table lacks is left out, and nothing pairs with it.
+    request.second->moment.serialDay = serial_from_ymd(2300, 1, 1);
+    r = *compute_chart(reader, request).chart;
+    EXPECT_FALSE(r.second);
+    EXPECT_FALSE(r.secondMoment);
+    EXPECT_FALSE(pairs(r, PointKey::dum1_tranz));
+}
+
+// What cannot be computed is a failure of the chart it belongs to, with its message.
+TEST_F(TypedChart, FailuresNameTheirChart) {
+    struct Case {
+        const char* what;
+        Moment natal;
+        int natalLat;
+        std::optional<int> secondLat;
+        ChartFailure::Kind kind;
+        bool second;
+        std::string_view message;
+    };
+    const int firstDay = serial_from_ymd(1800, 1, 1);
+    const Case cases[] = {
+        {"before the table",
+         {firstDay - 5, 12 * 3600},
+         50,
+         {},
+         ChartFailure::Kind::DayMissing,
+         false,
+         "Datum v databázi nenalezeno !"},
+        {"polar natal",
+         {serial_from_ymd(1990, 6, 1), 12 * 3600},
+         70,
+         {},
+         ChartFailure::Kind::NoPlacidus,
+         false,
+         "Pro tuto zeměpisnou šířku nelze domy Placidus spočítat !"},
+        {"polar second",
+         {serial_from_ymd(1990, 6, 1), 12 * 3600},
+         50,
+         70,
+         ChartFailure::Kind::NoPlacidus,
+         true,
+         "Pro tuto zeměpisnou šířku nelze domy Placidus spočítat !"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        request.moment = c.natal;
+        request.place = place(14, 25, c.natalLat, 0);
+        request.options.houses = HouseSystem::Placidus;
+        request.second.reset();
+        if (c.secondLat)
+            request.second = ChartRequest::Second{request.moment, place(14, 25, *c.secondLat, 0)};
+        const ChartOutcome out = compute_chart(reader, request);
+        EXPECT_FALSE(out.chart);
+        EXPECT_EQ(out.failure.kind, c.kind);
+        EXPECT_EQ(out.failure.second, c.second);
+        EXPECT_EQ(out.failure.message(), c.message);
+    }
+}
+
+}  // namespace
+}  // namespace horalun
