@@ -16,7 +16,7 @@
 #include <QSaveFile>
 #include <QSvgGenerator>
 
-#include "ui/wheel_geometry.h"
+#include "core/wheel_geometry.h"
 
 namespace horalun {
 

@@ -12,9 +12,9 @@
 #include <set>
 
 #include "core/chart_calculation.h"
+#include "core/wheel_geometry.h"
 #include "tests/ui/program_folder.h"
 #include "ui/chart_wheel.h"
-#include "ui/wheel_geometry.h"
 
 using namespace horalun;
 

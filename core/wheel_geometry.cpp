@@ -1,4 +1,4 @@
-#include "ui/wheel_geometry.h"
+#include "core/wheel_geometry.h"
 
 #include <algorithm>
 #include <charconv>
