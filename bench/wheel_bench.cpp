@@ -11,6 +11,7 @@
 
 #include "core/chart_calculation.h"
 #include "core/wheel_geometry.h"
+#include "core/wheel_steps.h"
 #include "ui/chart_wheel.h"
 
 namespace horalun {

@@ -17,6 +17,7 @@
 #include <QSvgGenerator>
 
 #include "core/wheel_geometry.h"
+#include "core/wheel_steps.h"
 
 namespace horalun {
 

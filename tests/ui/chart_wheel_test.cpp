@@ -13,6 +13,7 @@
 
 #include "core/chart_calculation.h"
 #include "core/wheel_geometry.h"
+#include "core/wheel_steps.h"
 #include "tests/ui/program_folder.h"
 #include "ui/chart_wheel.h"
 
