@@ -10,8 +10,9 @@
 #include <memory>
 
 #include "core/chart_calculation.h"
+#include "core/wheel_geometry.h"
+#include "core/wheel_steps.h"
 #include "ui/chart_wheel.h"
-#include "ui/wheel_geometry.h"
 
 namespace horalun {
 namespace {

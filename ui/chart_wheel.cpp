@@ -16,7 +16,8 @@
 #include <QSaveFile>
 #include <QSvgGenerator>
 
-#include "ui/wheel_geometry.h"
+#include "core/wheel_geometry.h"
+#include "core/wheel_steps.h"
 
 namespace horalun {
 

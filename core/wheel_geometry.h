@@ -1,12 +1,9 @@
-// Geometry of the chart wheel: the polar pixel grid, screen angles, the spreading of glyphs that
-// stand too close, and the ordered drawing steps of one paint. Computation only; no painting.
+// Geometry of the chart wheel: the polar pixel grid, screen angles, the points on the wheel and
+// the spreading of glyphs that stand too close. Computation only; no painting.
 #pragma once
 
 #include <array>
-#include <cstdint>
 #include <string>
-#include <string_view>
-#include <vector>
 
 #include "core/chart_state.h"
 #include "core/main_inputs.h"
@@ -77,6 +74,9 @@ struct WheelOptions {
 };
 WheelOptions wheel_options(const MainInputs& inputs, const MainWindowState& window);
 
+// Whether the chart has one of the fifteen Arabic parts chosen.
+bool arabic_chosen(const ChartState& state);
+
 GlyphSet natal_glyph_set(const ChartState& state, const WheelOptions& options);
 GlyphSet second_glyph_set(const ChartState& state, const WheelOptions& options);
 
@@ -99,26 +99,5 @@ inline constexpr int kDefaultGlyphSpacing = 10;
 // to `limit`. Points close across 0° Aries are brought to one side by adding 360 to the smaller.
 // The results are not reduced to 0..360.
 std::array<double, wheel_point::Count> spread_glyphs(const GlyphSet& set, int count, int limit);
-
-// One entry of ChartState::aspectPairs, the names cut to 20 characters, the orb to 7 without "-".
-struct AspectPairEntry {
-    std::string first, second, aspect, orb;
-};
-std::vector<AspectPairEntry> parse_aspect_pairs(std::string_view list);
-
-// One drawing step of a paint, in fixed pixel coordinates.
-struct WheelStep {
-    enum class Kind { Circle, Line, Text, Glyph };
-    Kind kind = Kind::Line;
-    WheelPixel a, b;        // line ends; a circle's bounding square; a text's or glyph's top-left
-    int width = 1;          // pen width
-    std::uint32_t rgb = 0;  // pen colour, 0xRRGGBB
-    int fontPoints = 0;     // text: bold Arial of this size
-    std::string text;       // the text, or the bitmap file of a glyph
-    int size = 0;           // glyph: the side of the square its ink fills; 0: the bitmap as it is
-};
-
-// Every step of one paint after the white background, in drawing order.
-std::vector<WheelStep> wheel_steps(const ChartState& state, const WheelOptions& options);
 
 }  // namespace horalun
