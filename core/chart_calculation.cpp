@@ -62,17 +62,20 @@ class Calculation {
         return {parse_coordinate(st_.lonText, false).value_or(Coordinate{}),
                 parse_coordinate(st_.latText, true).value_or(Coordinate{})};
     }
-    ChartOptions options() const;
     std::optional<ChartRequest::Second> second_chart();
-    void show(const ChartResult& r);
-    void write_files(const ChartResult& r);
 
     ChartSession& s_;
     ChartState& st_;
     MainInputs& in_;
 };
 
-ChartOptions Calculation::options() const {
+}  // namespace
+
+ChartOptions chart_options(ChartSession& session) {
+    ChartState& st_ = session.state;
+    const MainInputs& in_ = session.inputs;
+    st_.orbSetting = read_orb_settings(session.settings).orbs;
+    st_.aspectStep = 5 * 3600;
     ChartOptions o;
     o.houses = HouseSystem(st_.houseSystem);
     o.planetAspects = st_.planetAspects;
@@ -88,6 +91,8 @@ ChartOptions Calculation::options() const {
     o.movingMarks = !st_.natalStepping && !st_.transitStepping;
     return o;
 }
+
+namespace {
 
 // The second chart's moment and place after its summer-time decision; none when its day is not
 // in the table (it is then left out).
@@ -116,7 +121,7 @@ std::optional<ChartRequest::Second> Calculation::second_chart() {
     return second;
 }
 
-void Calculation::write_files(const ChartResult& r) {
+void write_files(ChartSession& s_, const ChartResult& r) {
     TextFileWriter meaningsFile((std::filesystem::path(s_.workDir) / kDegreeMeaningsFile).string());
     TextFileWriter aspectsFile((std::filesystem::path(s_.workDir) / kAspectsFile).string());
     for (size_t i = 0; i < r.meanings.size(); ++i) {
@@ -137,7 +142,9 @@ void Calculation::write_files(const ChartResult& r) {
 
 // The result in the chart state and the panels; the values panel shows the second chart's
 // positions when "Zobrazit hodnoty tranzitů" is ticked.
-void Calculation::show(const ChartResult& r) {
+void show(ChartSession& s_, const ChartResult& r) {
+    ChartState& st_ = s_.state;
+    const MainInputs& in_ = s_.inputs;
     ChartPanels& panels = s_.panels;
     const bool fortune = in_.box(Box::Fortune);
     const bool arabic = st_.arabicPart >= 1 && st_.arabicPart <= 15;
@@ -264,15 +271,13 @@ CalculationResult Calculation::run() {
         CalculationResult::Status status = CalculationResult::Status::Done;
         const auto natalDay = parse_date_text(st_.dateText, s_.format);
         if (natalDay && s_.ephemeris.has_day(*natalDay)) {
-            st_.orbSetting = read_orb_settings(s_.settings).orbs;
-            st_.aspectStep = 5 * 3600;
             ChartRequest request;
             parse_clock_time(st_, st_.timeText);
             request.moment = {*natalDay, st_.clockSeconds};
             request.place = place();
             request.motionDay = parse_date_text(st_.natalDateText, s_.format);
             if (st_.transitMode) request.second = second_chart();
-            request.options = options();
+            request.options = chart_options(s_);
 
             const ChartOutcome outcome = compute_chart(s_.ephemeris, request, &s_.meanings);
             if (!outcome.chart) {
@@ -283,8 +288,8 @@ CalculationResult Calculation::run() {
                             f.second ? (day ? InputField::TransitDate : InputField::TransitLat)
                                      : (day ? InputField::NatalDate : InputField::NatalLat));
             }
-            show(*outcome.chart);
-            write_files(*outcome.chart);
+            show(s_, *outcome.chart);
+            write_files(s_, *outcome.chart);
         } else {
             // Only the summer-time shift can move the date off the table: nothing is computed,
             // and what the chart on screen shows of its aspects and elements stays.
@@ -309,6 +314,33 @@ CalculationResult Calculation::run() {
 }
 
 }  // namespace
+
+void show_natal_chart(ChartSession& session, const ChartResult& result, const ShownClock& clock) {
+    ChartState& st = session.state;
+    MainInputs& in = session.inputs;
+    const TextFormat& f = session.format;
+    const std::string date = format_date_text(clock.serialDay, f);
+    const std::string time =
+        clock.timeText.empty()
+            ? format_clock_time(clock.clockSeconds / 3600, clock.clockSeconds % 3600 / 60)
+            : clock.timeText;
+    in.setClock(date, time, clock.summer, clock.winter);
+    st.natalDateText = st.enteredDateText = date;
+    st.enteredTimeText = time;
+    // The registers of the standard-time moment, as a calculation of the inputs leaves them.
+    st.dateText = format_date_text(result.moment.serialDay, f);
+    st.hours = result.moment.clockSeconds / 3600;
+    st.minutes = result.moment.clockSeconds % 3600 / 60;
+    st.clockSeconds = st.hours * 3600 + st.minutes * 60;
+    st.timeText = format_clock_time(st.hours, st.minutes);
+    st.lonText = st.natalLonText = in.text(InputField::NatalLon);
+    st.latText = st.natalLatText = in.text(InputField::NatalLat);
+    if (in.box(Box::Planets)) st.planetAspects = true;
+    st.houseSystem = in.placidus() ? 2 : 1;
+    show(session, result);
+    write_files(session, result);
+    if (!st.silentCalculation && session.redrawWheel) session.redrawWheel();
+}
 
 CalculationResult calculate_chart(ChartSession& session) {
     return Calculation(session).run();

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/aspects.h"
+#include "core/chart.h"
 #include "core/chart_panels.h"
 #include "core/chart_state.h"
 #include "core/degree_meanings.h"
@@ -91,6 +92,23 @@ struct CalculationResult {
     InputField focus = InputField::None;
     bool ok() const { return status == Status::Done; }
 };
+
+// The options of the chart the main window's switches and the settings record describe (the
+// orbs are read from the settings now).
+ChartOptions chart_options(ChartSession& session);
+
+// The natal clock the main window shows for a chart computed from values.
+struct ShownClock {
+    int serialDay = 0;
+    int clockSeconds = 0;
+    bool summer = false, winter = false;
+    std::string timeText;  // the clock as the inputs show it; "H:M" of clockSeconds when empty
+};
+
+// Shows a chart computed from values as the main window's chart, as a calculation of its inputs
+// would leave it: the natal date, time and summer and winter marks take `clock` (settled), and
+// the chart state, the panels and the text files take the result.
+void show_natal_chart(ChartSession& session, const ChartResult& result, const ShownClock& clock);
 
 // One whole chart calculation. On any failure the chart, the panels, the inputs and the files
 // stay as they were, and `calculating` is cleared.

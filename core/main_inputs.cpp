@@ -37,6 +37,14 @@ void MainInputs::setText(InputField field, std::string_view text) {
     }
 }
 
+void MainInputs::setClock(std::string_view date, std::string_view time, bool summer, bool winter) {
+    setText(InputField::NatalDate, date);
+    setText(InputField::NatalTime, time);
+    values_.boxes[size_t(Box::NatalSummer)] = summer;
+    values_.boxes[size_t(Box::NatalWinter)] = winter;
+    state_.natalDstSettled = true;
+}
+
 void MainInputs::setBox(Box b, bool checked) {
     bool& value = values_.boxes[size_t(b)];
     if (value == checked) return;
@@ -44,7 +52,6 @@ void MainInputs::setBox(Box b, bool checked) {
     switch (b) {
         case Box::NatalSummer:
         case Box::NatalWinter:
-            if (suppressDstClicks) break;
             state_.natalDstSettled = true;
             if (checked) setBox(b == Box::NatalSummer ? Box::NatalWinter : Box::NatalSummer, false);
             break;

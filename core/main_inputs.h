@@ -66,11 +66,13 @@ class MainInputs {
     // Runs the box's click effect when its state changes.
     void setBox(Box b, bool checked);
 
+    // The natal date, time and summer and winter marks of a chart computed elsewhere, settled
+    // as they are (no click effects, no new summer-time decision).
+    void setClock(std::string_view date, std::string_view time, bool summer, bool winter);
+
     bool placidus() const { return values_.placidus; }
     void setPlacidus(bool placidus) { values_.placidus = placidus; }
 
-    // While set, the natal summer and winter boxes change without their click effects.
-    bool suppressDstClicks = false;
     // Called after a natal date or time text changed (the window hides "Natální / vypočtený").
     std::function<void()> natalMomentEdited;
 

@@ -683,45 +683,24 @@ std::vector<std::string> ValuesReport::lines() const {
 
 namespace {
 
-PointValues rate_session(ChartSession& session) {
-    // The lines are read once per rating.
+// A rating of the chart's points; the aspect lines are read once per rating.
+PointValues rate(const ChartState& chart, const std::vector<AspectLine>& aspects, bool fortune) {
     std::vector<std::string> lines;
-    lines.reserve(session.aspectLines.size());
-    for (const AspectLine& a : session.aspectLines) lines.push_back(a.line);
-    return compute_point_values({&session.state, &lines, session.inputs.box(Box::Fortune)});
+    lines.reserve(aspects.size());
+    for (const AspectLine& a : aspects) lines.push_back(a.line);
+    return compute_point_values({&chart, &lines, fortune});
 }
 
-// The natal chart alone, then the second chart as a natal chart, each computed and rated.
-// A calculation of the command; a chart the summer-time shift moved off the table says so (the
-// calculation itself shows nothing then).
-bool computed(ChartSession& session) {
-    const CalculationResult r = calculate_chart(session);
-    if (r.status == CalculationResult::Status::DateOffTable)
-        session.prompter.message(kDateNotFoundMessage, MessageKind::Error);
-    return r.ok();
-}
-
-bool run_both_ratings(ChartSession& session, const MainInputs::Values& saved, bool transitSettled,
-                      ValuesReport& report) {
-    ChartState& st = session.state;
-    MainInputs& in = session.inputs;
-    if (!computed(session)) return false;
-    report.natal = rate_session(session);
-    // The second chart at the moment and with the summer-time marks the main window used for it.
-    const auto text = [&](InputField f) { return saved.texts[size_t(f)]; };
-    in.setText(InputField::NatalDate, text(InputField::TransitDate));
-    in.setText(InputField::NatalTime, text(InputField::TransitTime));
-    in.setText(InputField::NatalLon, text(InputField::TransitLon));
-    in.setText(InputField::NatalLat, text(InputField::TransitLat));
-    in.suppressDstClicks = true;
-    in.setBox(Box::NatalSummer, saved.boxes[size_t(Box::TransitSummer)]);
-    in.setBox(Box::NatalWinter, saved.boxes[size_t(Box::TransitWinter)]);
-    in.suppressDstClicks = false;
-    st.natalDstSettled = transitSettled;
-    if (!computed(session)) return false;
-    report.second = rate_session(session);
-    report.secondTitle = st.partnerMode ? kPartnerValuesTitle : kTransitValuesTitle;
-    return true;
+// A chart computed from values, as a natal chart's state for the rating.
+ChartState rated_state(const ChartResult& r) {
+    ChartState st;
+    st.natalLon = r.lon;
+    for (PointKey key : kBodyOrder)
+        if (key != PointKey::j_uzel && can_be_retrograde(key))
+            st.retroNatal[key] = r.bodies[key].retrograde;
+    st.cusp = r.cusp;
+    st.dailyMotion = r.motions.motion;
+    return st;
 }
 
 }  // namespace
@@ -733,7 +712,7 @@ ValuesReport run_point_values(ChartSession& session) {
     report.southNode = in.box(Box::SouthNode);
     report.fortune = in.box(Box::Fortune);
     if (!st.transitMode) {
-        report.natal = rate_session(session);
+        report.natal = rate(st, session.aspectLines, report.fortune);
         report.ok = true;
         return report;
     }
@@ -747,35 +726,42 @@ ValuesReport run_point_values(ChartSession& session) {
     if (!validate_chart_input(st, session.ephemeris, in, session.prompter, report.focus))
         return report;
 
-    // The inputs with their summer-time marks, to be put back whatever happens.
-    const MainInputs::Values savedInputs = in.values();
-    const bool natalSettled = st.natalDstSettled, transitSettled = st.transitDstSettled;
-    st.silentCalculation = true;
-    st.transitMode = false;
-
-    const auto putBack = [&] {
-        in.restore(savedInputs);
-        st.natalDstSettled = natalSettled;
-        st.transitDstSettled = transitSettled;
-        st.transitMode = true;
-    };
-    bool ok = false;
-    try {
-        ok = run_both_ratings(session, savedInputs, transitSettled, report);
-    } catch (...) {
-        // The chart shown before the command comes back too, as far as the store allows.
-        putBack();
-        try {
-            calculate_chart(session);
-        } catch (...) {
-        }
-        st.silentCalculation = false;
-        throw;
+    // The natal chart alone, then the second chart as a natal chart, each computed from the
+    // moment the chart on screen used for it, with the same options and no second chart.
+    if (!session.transitMoment) {
+        // The second chart's day is not in the table (the chart on screen left it out).
+        session.prompter.message(kDateNotFoundMessage, MessageKind::Error);
+        return report;
     }
-    putBack();
-    calculate_chart(session);
-    st.silentCalculation = false;
-    report.ok = ok;
+    const auto place = [&](InputField lon, InputField lat) {
+        return ChartPlace{parse_coordinate(in.text(lon), false).value_or(Coordinate{}),
+                          parse_coordinate(in.text(lat), true).value_or(Coordinate{})};
+    };
+    ChartRequest natal;
+    natal.moment = session.natalMoment;
+    natal.place = place(InputField::NatalLon, InputField::NatalLat);
+    natal.motionDay = parse_date_text(in.text(InputField::NatalDate), session.format);
+    natal.options = chart_options(session);
+    ChartRequest second = natal;
+    second.moment = *session.transitMoment;
+    second.place = place(InputField::TransitLon, InputField::TransitLat);
+    second.motionDay = parse_date_text(in.text(InputField::TransitDate), session.format);
+    for (ChartRequest* r : {&natal, &second}) {
+        const ChartOutcome out = compute_chart(session.ephemeris, *r);
+        if (!out.chart) {
+            session.prompter.message(out.failure.message(), MessageKind::Error);
+            return report;
+        }
+        const PointValues values =
+            rate(rated_state(*out.chart), out.chart->aspects, report.fortune);
+        if (r == &natal) {
+            report.natal = values;
+        } else {
+            report.second = values;
+        }
+    }
+    report.secondTitle = st.partnerMode ? kPartnerValuesTitle : kTransitValuesTitle;
+    report.ok = true;
     return report;
 }
 

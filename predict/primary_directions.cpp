@@ -28,21 +28,6 @@ std::string collapse_spaces(const std::string& s) {
     return out;
 }
 
-// Mode "2" asks before each summer-time change; the run's own steps take it as "3".
-class AutomaticSummerTime {
-  public:
-    explicit AutomaticSummerTime(ChartState& state) : state_(state), saved_(state.dstMode) {
-        if (saved_ == '2') state_.dstMode = '3';
-    }
-    ~AutomaticSummerTime() { state_.dstMode = saved_; }
-    AutomaticSummerTime(const AutomaticSummerTime&) = delete;
-    AutomaticSummerTime& operator=(const AutomaticSummerTime&) = delete;
-
-  private:
-    ChartState& state_;
-    char saved_;
-};
-
 long long now_ms() {
     using namespace std::chrono;
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
@@ -90,7 +75,20 @@ PrimaryDirections::PrimaryDirections(ChartSession& session)
     : session_(session), table_(session.db, kDirectionTable) {}
 
 double PrimaryDirections::angle(DirectionMethod method) const {
-    return session_.state.cusp[method == DirectionMethod::Ascendant ? 1 : 10];
+    const auto& cusp = chart_ ? chart_->cusp : session_.state.cusp;
+    return cusp[method == DirectionMethod::Ascendant ? 1 : 10];
+}
+
+const std::vector<AspectLine>& PrimaryDirections::aspect_lines() const {
+    return chart_ ? chart_->aspects : session_.aspectLines;
+}
+
+Moment PrimaryDirections::standard_moment() const {
+    return standard_from_clock(clock_.serialDay, clock_.clockSeconds, clock_.summer, clock_.winter);
+}
+
+void PrimaryDirections::present() {
+    if (chart_) show_natal_chart(session_, *chart_, clock_);
 }
 
 int PrimaryDirections::birth_year() const {
@@ -116,34 +114,39 @@ int PrimaryDirections::chart_year() const {
 
 bool PrimaryDirections::compute() {
     if (run.failed) return false;
-    AutomaticSummerTime automatic(session_.state);
-    if (!calculate_chart(session_).ok()) {
+    chartRequest_.moment = standard_moment();
+    chartRequest_.motionDay = clock_.serialDay;
+    ChartOutcome outcome = compute_chart(session_.ephemeris, chartRequest_, &session_.meanings);
+    if (!outcome.chart) {
+        session_.prompter.message(outcome.failure.message(), MessageKind::Error);
         run.failed = true;
         run.stopRequested = true;
         return false;
     }
+    chart_ = std::move(outcome.chart);
     return true;
 }
 
-bool PrimaryDirections::step(bool forward) {
-    ChartState& st = session_.state;
-    const bool ok = forward ? step_minute_forward(session_.window, st, session_.inputs)
-                            : step_minute_back(session_.window, st, session_.inputs);
-    if (!ok) {
-        run.failed = true;
-        run.stopRequested = true;
-        return false;
+void PrimaryDirections::step(bool forward) {
+    int& t = clock_.clockSeconds;
+    t += forward ? 60 : -60;
+    if (t < 0) {
+        t += kDaySeconds;
+        --clock_.serialDay;
+    } else if (t >= kDaySeconds) {
+        t -= kDaySeconds;
+        ++clock_.serialDay;
     }
-    session_.inputs.setText(InputField::NatalTime,
-                            std::to_string(st.hours) + ":" + std::to_string(st.minutes));
-    return true;
+    clock_.timeText.clear();
 }
 
 void PrimaryDirections::shift_angle(double degrees, DirectionMethod method, bool forward) {
-    MainInputs& in = session_.inputs;
-    const std::string startDate = in.text(InputField::NatalDate);
-    const std::string startTime = in.text(InputField::NatalTime);
-    session_.state.silentCalculation = true;
+    shift(degrees, method, forward);
+    present();
+}
+
+void PrimaryDirections::shift(double degrees, DirectionMethod method, bool forward) {
+    const ShownClock start = clock_;
     run.shiftBounded = false;
     run.natalAngle = angle(method);
     auto moved = [&] {
@@ -151,62 +154,59 @@ void PrimaryDirections::shift_angle(double degrees, DirectionMethod method, bool
                                           : run.natalAngle - angle(method));
     };
 
-    if (step(forward) && compute()) {
+    step(forward);
+    if (compute()) {
         const double m = moved();
         long long count = 0;
         if (m > 0) count = clamp_count(degrees > m ? degrees / m : m / degrees);
         double lastR = std::numeric_limits<double>::quiet_NaN();
         double bestR = std::numeric_limits<double>::infinity();
-        std::string bestDate = in.text(InputField::NatalDate),
-                    bestTime = in.text(InputField::NatalTime);
+        ShownClock best = clock_;
         bool accepted = false;
         for (int round = 0; round < kShiftIterations && !run.failed; ++round) {
-            for (long long i = 0; i < count - 2; ++i)
-                if (!step(forward)) break;
+            for (long long i = 0; i < count - 2; ++i) step(forward);
             if (!compute()) break;
             const double arc0 = moved();
             const double r = degrees - arc0;
             if (std::fabs(r) < std::fabs(bestR)) {
                 bestR = r;
-                bestDate = in.text(InputField::NatalDate);
-                bestTime = in.text(InputField::NatalTime);
+                best = clock_;
             }
             if (std::fabs(r) <= 0.1) {
                 accepted = true;
                 break;
             }
             if (r == lastR) {
-                if (step(r > 0 ? forward : !forward)) compute();
+                step(r > 0 ? forward : !forward);
+                compute();
                 accepted = true;
                 break;
             }
             lastR = r;
             count = arc0 > 0 ? clamp_count(std::trunc(double(count) * degrees / arc0)) : count * 2;
-            in.setText(InputField::NatalDate, startDate);
-            in.setText(InputField::NatalTime, startTime);
+            clock_ = start;
             if (!compute()) break;
         }
         if (!accepted && !run.failed) {
             // The counts kept alternating: the nearest position found stands.
             run.shiftBounded = true;
-            in.setText(InputField::NatalDate, bestDate);
-            in.setText(InputField::NatalTime, bestTime);
+            clock_ = best;
         }
     }
-    session_.state.silentCalculation = false;
     compute();
 }
 
 void PrimaryDirections::base_shift() {
     if (!compute()) return;
-    const double a = run.natalAscendant, b = session_.state.cusp[1];
+    const double a = run.natalAscendant, b = angle(DirectionMethod::Ascendant);
     if (a == b) return;
     const bool forward = a > b;
     const double shift = std::round(normalized_degrees(forward ? a - b : b - a));
     if (shift == 0) return;
-    shift_angle(shift, DirectionMethod::Ascendant, forward);
+    this->shift(shift, DirectionMethod::Ascendant, forward);
     if (run.failed) return;
-    if (step(a > session_.state.cusp[1])) compute();
+    step(a > angle(DirectionMethod::Ascendant));
+    compute();
 }
 
 bool PrimaryDirections::counted_house(int k) const {
@@ -216,7 +216,7 @@ bool PrimaryDirections::counted_house(int k) const {
 }
 
 bool PrimaryDirections::exact_test() {
-    for (const AspectLine& line : session_.aspectLines) {
+    for (const AspectLine& line : aspect_lines()) {
         const int k = exact_house(line);
         if (k == 0) continue;
         const bool counted = counted_house(k);
@@ -231,7 +231,7 @@ bool PrimaryDirections::exact_test() {
 void PrimaryDirections::build_houses() {
     run.housesText.clear();
     run.aspectLines.clear();
-    for (const AspectLine& line : session_.aspectLines) {
+    for (const AspectLine& line : aspect_lines()) {
         const int k = exact_house(line);
         if (k == 0) continue;
         run.housesText += std::to_string(k) + ". ";
@@ -246,9 +246,10 @@ void PrimaryDirections::build_houses() {
 void PrimaryDirections::show_direction(DirectionMethod method, bool forward) {
     run.method = method;
     run.forward = forward;
-    shift_angle(request.startShift, method, forward);
+    shift(request.startShift, method, forward);
     track_arc(request.startShift);
     session_.inputs.setBox(Box::Houses, true);
+    chartRequest_.options.houseAspects = true;
     compute();
     run.barVisible = true;
     run.yearValue = birth_year() + request.startShift;
@@ -271,12 +272,10 @@ void PrimaryDirections::track_arc(double reference) {
 
 bool PrimaryDirections::nearest_passages(double& year, std::string& houses,
                                          std::vector<std::string>& lines) {
-    const Moment now = session_.natalMoment, later = now.later(60);
-    const Coordinate lon =
-        parse_coordinate(session_.inputs.text(InputField::NatalLon), false).value_or(Coordinate{});
-    const Coordinate lat =
-        parse_coordinate(session_.inputs.text(InputField::NatalLat), true).value_or(Coordinate{});
-    const int system = session_.state.houseSystem;
+    const Moment now = standard_moment(), later = now.later(60);
+    const Coordinate& lon = chartRequest_.place.lon;
+    const Coordinate& lat = chartRequest_.place.lat;
+    const int system = int(chartRequest_.options.houses);
     const HouseResult h0 = houses_at(session_.ephemeris, now, lon, lat, system);
     const HouseResult h1 = houses_at(session_.ephemeris, later, lon, lat, system);
     const bool moving = h0.status == HouseStatus::Ok && h1.status == HouseStatus::Ok;
@@ -295,7 +294,7 @@ bool PrimaryDirections::nearest_passages(double& year, std::string& houses,
     // The arc grows with the run's direction; a minute of clock moves it by this much.
     const double arcPerMinute = run.forward ? angleChange : -angleChange;
     bool first = true;
-    for (const AspectLine& line : session_.aspectLines) {
+    for (const AspectLine& line : aspect_lines()) {
         const int k = exact_house(line);
         if (k == 0) continue;
         const bool counted = counted_house(k);
@@ -347,7 +346,8 @@ bool PrimaryDirections::move(bool ahead, bool& exact) {
     if (run.failed) return false;
     run.stepCounter += ahead ? 1 : -1;
     run.exactVisible = false;
-    if (!step(ahead == run.forward) || !compute()) return false;
+    step(ahead == run.forward);
+    if (!compute()) return false;
     run.housesText.clear();
     exact = exact_test();
     if (exact) {
@@ -362,6 +362,17 @@ bool PrimaryDirections::move(bool ahead, bool& exact) {
 }
 
 void PrimaryDirections::plus() {
+    step_ahead();
+    present();
+}
+
+void PrimaryDirections::minus() {
+    bool exact = false;
+    move(false, exact);
+    present();
+}
+
+void PrimaryDirections::step_ahead() {
     bool exact = false;
     if (!move(true, exact)) return;
     if (trackedArc_ > kMaxDirectionYears) {
@@ -376,11 +387,6 @@ void PrimaryDirections::plus() {
     std::string houses;
     std::vector<std::string> lines;
     if (nearest_passages(year, houses, lines)) record_row(year, houses, lines);
-}
-
-void PrimaryDirections::minus() {
-    bool exact = false;
-    move(false, exact);
 }
 
 void PrimaryDirections::commit_if_due(bool force) {
@@ -398,7 +404,7 @@ void PrimaryDirections::automatic_stepping() {
         if (!report_progress(progress, i, kAutoSteps)) run.stopRequested = true;
         if (run.stopRequested) break;
         const std::int16_t recorded = run.lastRecordedStep;
-        plus();
+        step_ahead();
         if (run.lastRecordedStep != recorded) commit_if_due(false);
         if (run.yearValue >= run.autoStartYear + request.autoYears || run.stopRequested ||
             run.limitReached)
@@ -448,6 +454,31 @@ bool PrimaryDirections::start(const DirectionRequest& req) {
     run.natalAscendant = session_.state.cusp[1];
     in.setText(InputField::NatalLat, "0N01");
 
+    // The run computes its charts from values: the natal place at the equator's edge, the
+    // natal clock moved minute by minute with the birth's summer and winter marks.
+    const auto date = parse_date_text(run.natalDate, session_.format);
+    const auto time = parse_clock_time(run.natalTime);
+    if (!date || !time) {
+        cancel_and_restore();
+        return false;
+    }
+    const ShownClock natalClock{*date, time->seconds(), in.box(Box::NatalSummer),
+                                in.box(Box::NatalWinter), run.natalTime};
+    clock_ = natalClock;
+    chart_.reset();
+    chartRequest_ = ChartRequest{};
+    chartRequest_.place = {
+        parse_coordinate(in.text(InputField::NatalLon), false).value_or(Coordinate{}),
+        parse_coordinate(in.text(InputField::NatalLat), true).value_or(Coordinate{})};
+    chartRequest_.options = chart_options(session_);
+    // A second chart on screen stays paired with every position, as the window computes it.
+    if (session_.state.transitMode && session_.transitMoment)
+        chartRequest_.second = ChartRequest::Second{
+            *session_.transitMoment,
+            {parse_coordinate(in.text(InputField::TransitLon), false).value_or(Coordinate{}),
+             parse_coordinate(in.text(InputField::TransitLat), true).value_or(Coordinate{})},
+            session_.state.partnerMode};
+
     const DirectionMethod method =
         request.outcome == 0 ? DirectionMethod::Ascendant : DirectionMethod::Midheaven;
     run.method = method;
@@ -456,12 +487,12 @@ bool PrimaryDirections::start(const DirectionRequest& req) {
     // so that an automatic ascendant run gives the same rows under either method.
     const bool ascendantRuns = request.autoAscForward || request.autoAscBackward;
     if (method == DirectionMethod::Ascendant || ascendantRuns) base_shift();
-    std::string baseDate = in.text(InputField::NatalDate);
-    run.baseTime = in.text(InputField::NatalTime);
-    if (method == DirectionMethod::Midheaven) {
-        in.setText(InputField::NatalDate, run.natalDate);
-        in.setText(InputField::NatalTime, run.natalTime);
-    }
+    ShownClock baseClock = clock_;
+    if (baseClock.timeText.empty())
+        baseClock.timeText =
+            format_clock_time(clock_.clockSeconds / 3600, clock_.clockSeconds % 3600 / 60);
+    run.baseTime = baseClock.timeText;
+    if (method == DirectionMethod::Midheaven) clock_ = natalClock;
     if (!compute()) {
         cancel_and_restore();
         return false;
@@ -469,22 +500,23 @@ bool PrimaryDirections::start(const DirectionRequest& req) {
     run.natalAngle = angle(method);
     trackedArc_ = 0;
     if (!request.anyAutomatic()) show_direction(method, request.forward);
-    minus();
-    plus();
+    bool exact = false;
+    move(false, exact);
+    step_ahead();
     run.stopRequested = run.failed;
-    auto again = [&](const std::string& date, const std::string& time) {
-        in.setText(InputField::NatalTime, time);
-        in.setText(InputField::NatalDate, date);
+    auto again = [&](const ShownClock& from) {
+        clock_ = from;
         return compute();
     };
-    if (request.autoAscForward && !run.stopRequested && again(baseDate, run.baseTime))
+    if (request.autoAscForward && !run.stopRequested && again(baseClock))
         show_direction(DirectionMethod::Ascendant, true);
-    if (request.autoAscBackward && !run.stopRequested && again(baseDate, run.baseTime))
+    if (request.autoAscBackward && !run.stopRequested && again(baseClock))
         show_direction(DirectionMethod::Ascendant, false);
-    if (request.autoIcForward && !run.stopRequested && again(run.natalDate, run.natalTime))
+    if (request.autoIcForward && !run.stopRequested && again(natalClock))
         show_direction(DirectionMethod::Midheaven, true);
-    if (request.autoIcBackward && !run.stopRequested && again(run.natalDate, run.natalTime))
+    if (request.autoIcBackward && !run.stopRequested && again(natalClock))
         show_direction(DirectionMethod::Midheaven, false);
+    present();
     run.stopVisible = false;
     commit_if_due(true);
     return true;
@@ -514,7 +546,9 @@ void PrimaryDirections::cancel_and_restore() {
     in.setText(InputField::NatalLon, run.savedLon);
     in.setText(InputField::NatalLat, run.savedLat);
     run.failed = false;
-    compute();
+    chart_.reset();
+    // The natal chart of the inputs put back, as the main window computes it.
+    calculate_chart(session_);
 }
 
 std::vector<DirectionRow> direction_rows(const std::shared_ptr<Database>& db,

@@ -94,8 +94,9 @@ std::string direction_year_text(double yearValue, const TextFormat& format);
 std::string direction_due_date(std::string_view birthDate, double yearValue,
                                const TextFormat& format);
 
-// The run's logic on a chart session, as the main window drives it: it writes the main inputs,
-// computes the chart and reads the angles and the aspect lines of the calculation back.
+// The run's logic on a chart session, as the main window drives it: it moves the natal clock
+// minute by minute, computes each position's chart from values and reads its angles and aspect
+// lines; the main window shows the position a command ends on.
 class PrimaryDirections {
   public:
     // Opens a cursor on direkce of the session's database (TableError when it is missing).
@@ -136,8 +137,19 @@ class PrimaryDirections {
     void build_houses();
 
   private:
+    // The chart of the current clock; false (with the message given) when it cannot be computed.
     bool compute();
-    bool step(bool forward);
+    // The clock one minute on or back, across midnight.
+    void step(bool forward);
+    Moment standard_moment() const;
+    // The aspect lines of the current position.
+    const std::vector<AspectLine>& aspect_lines() const;
+    // Shows the current position's chart in the main window.
+    void present();
+    // "+" without showing the position.
+    void step_ahead();
+    // shift_angle without showing the position.
+    void shift(double degrees, DirectionMethod method, bool forward);
     // One minute ahead or back along the run with the exact-aspect test and the year of the new
     // position; false when the step or the chart failed. Returns the exact-aspect test in `exact`.
     bool move(bool ahead, bool& exact);
@@ -155,6 +167,9 @@ class PrimaryDirections {
 
     ChartSession& session_;
     Cursor table_;
+    ChartRequest chartRequest_;         // the natal place and options of the run
+    ShownClock clock_;                  // the position: the natal clock moved
+    std::optional<ChartResult> chart_;  // the chart of the position
     // The signed arc of the current position (negative behind the shift's start).
     double trackedArc_ = 0;
     // The automatic stepping's open transaction and when it last committed.

@@ -7,19 +7,6 @@ namespace horalun {
 
 namespace {
 
-// Mode "2" asks before each summer-time change; the program's own steps take it as "3".
-class AutomaticSummerTime {
-  public:
-    explicit AutomaticSummerTime(ChartState& state) : state_(state), saved_(state.dstMode) {
-        if (saved_ == '2') state_.dstMode = '3';
-    }
-    ~AutomaticSummerTime() { state_.dstMode = saved_; }
-
-  private:
-    ChartState& state_;
-    char saved_;
-};
-
 // Validates the main inputs and clears "&Tranzity" for the computed chart.
 bool prepare(ChartSession& session, PredictRun& run) {
     // The main window's inputs as they stand, as the calculation reads them.
@@ -40,18 +27,45 @@ bool prepare(ChartSession& session, PredictRun& run) {
     return true;
 }
 
-// The outcome of the calculation that ran last, and the inputs it left.
-void record(ChartSession& session, PredictRun& run) {
-    run.ok = run.calculation.ok();
-    run.dateText = session.inputs.text(InputField::NatalDate);
-    run.timeText = session.inputs.text(InputField::NatalTime);
-    run.summer = session.inputs.box(Box::NatalSummer);
-    run.winter = session.inputs.box(Box::NatalWinter);
+// Puts back the inputs and "&Tranzity" as they were before prepare().
+void put_back(ChartSession& session, const MainInputs::Values& before) {
+    MainInputs::Values cleared = before;
+    cleared.boxes[size_t(Box::Transits)] = false;
+    session.inputs.restore(cleared);
+    if (before.boxes[size_t(Box::Transits)]) {
+        session.inputs.setBox(Box::Transits, true);
+        session.window.restoreTransits = false;
+    }
 }
 
-void finish(ChartSession& session, PredictRun& run) {
-    run.calculation = calculate_chart(session);
-    record(session, run);
+// The natal chart of the inputs moved to `standard`, computed from values and shown with
+// `clock` in the inputs. A failure gives its message and puts the inputs back.
+void compute_at(ChartSession& session, PredictRun& run, const MainInputs::Values& before,
+                const Moment& standard, const ShownClock& clock) {
+    ChartRequest request;
+    request.moment = standard;
+    request.place = {
+        parse_coordinate(session.inputs.text(InputField::NatalLon), false).value_or(Coordinate{}),
+        parse_coordinate(session.inputs.text(InputField::NatalLat), true).value_or(Coordinate{})};
+    request.motionDay = clock.serialDay;
+    request.options = chart_options(session);
+    const ChartOutcome outcome = compute_chart(session.ephemeris, request, &session.meanings);
+    if (!outcome.chart) {
+        put_back(session, before);
+        session.prompter.message(outcome.failure.message(), MessageKind::Error);
+        run.calculation = {CalculationResult::Status::Failed,
+                           outcome.failure.kind == ChartFailure::Kind::DayMissing
+                               ? InputField::NatalDate
+                               : InputField::NatalLat};
+        return;
+    }
+    show_natal_chart(session, *outcome.chart, clock);
+    run.ok = true;
+    run.calculation = {};
+    run.dateText = session.inputs.text(InputField::NatalDate);
+    run.timeText = session.inputs.text(InputField::NatalTime);
+    run.summer = clock.summer;
+    run.winter = clock.winter;
 }
 
 }  // namespace
@@ -61,61 +75,37 @@ PredictRun run_return(ChartSession& session, const ReturnRequest& request) {
     const double target =
         session.state
             .natalLon[request.kind == ReturnKind::Solar ? PointKey::slunce : PointKey::mesic];
-    AutomaticSummerTime automatic(session.state);
     const MainInputs::Values before = session.inputs.values();
     if (!prepare(session, run)) return run;
-    const std::string birth = session.inputs.text(InputField::NatalDate);
-    session.inputs.suppressDstClicks = true;
-    const ReturnMoment found = find_return_moment(session, request, target, birth);
-    session.inputs.suppressDstClicks = false;
+    const ReturnMoment found =
+        find_return_moment(session, request, target, session.inputs.text(InputField::NatalDate));
     if (!found.ok) {
-        // Everything as it was, "&Tranzity" with its effect on the chart state.
-        MainInputs::Values cleared = before;
-        cleared.boxes[size_t(Box::Transits)] = false;
-        session.inputs.restore(cleared);
-        if (before.boxes[size_t(Box::Transits)]) {
-            session.inputs.setBox(Box::Transits, true);
-            session.window.restoreTransits = false;
-        }
+        put_back(session, before);
         session.prompter.message(found.message, MessageKind::Error);
         // No return in the table for the year asked: the request was wrong, nothing computed.
         run.calculation.status = CalculationResult::Status::Invalid;
         return run;
     }
-    finish(session, run);
-    run.eventUt = found.utSerial;
+    compute_at(session, run, before, found.standard,
+               {found.clock.serialDay, found.clock.clockSeconds, found.summer, found.winter});
+    if (run.ok) run.eventUt = found.utSerial;
     return run;
 }
 
 PredictRun run_secondary(ChartSession& session, int years) {
     PredictRun run;
-    MainInputs& in = session.inputs;
-    const bool summer = in.box(Box::NatalSummer), winter = in.box(Box::NatalWinter);
+    const MainInputs& in = session.inputs;
+    const MainInputs::Values before = in.values();
     if (!prepare(session, run)) return run;
     const auto natal = parse_date_text(in.text(InputField::NatalDate), session.format);
-    if (!natal) return run;  // validation has refused it already
-    in.suppressDstClicks = true;
-    in.setText(InputField::NatalDate, format_date_text(*natal + years, session.format));
-    run.calculation = calculate_chart(session);
-    in.suppressDstClicks = false;
-    if (!run.calculation.ok()) {
-        // Its message has been given once; the inputs stay as the failed calculation left them.
-        record(session, run);
-        return run;
-    }
-    // The directed chart keeps the birth's summer time: a box that the calculation changed is
-    // set back as by the user's click, which settles it and computes the chart again.
-    if (in.box(Box::NatalSummer) != summer || in.box(Box::NatalWinter) != winter) {
-        in.setBox(Box::NatalSummer, summer);
-        in.setBox(Box::NatalWinter, winter);
-        finish(session, run);
-    } else {
-        run.ok = true;
-        run.dateText = in.text(InputField::NatalDate);
-        run.timeText = in.text(InputField::NatalTime);
-        run.summer = summer;
-        run.winter = winter;
-    }
+    const auto time = parse_clock_time(in.text(InputField::NatalTime));
+    if (!natal || !time) return run;  // validation has refused them already
+    // The directed chart keeps the birth's clock time and its summer and winter marks.
+    const ShownClock clock{*natal + years, time->seconds(), in.box(Box::NatalSummer),
+                           in.box(Box::NatalWinter), in.text(InputField::NatalTime)};
+    compute_at(session, run, before,
+               standard_from_clock(clock.serialDay, clock.clockSeconds, clock.summer, clock.winter),
+               clock);
     return run;
 }
 

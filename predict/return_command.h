@@ -22,13 +22,13 @@ struct PredictRun {
 
 // The return of the session's natal chart: the target is the Sun's or the Moon's longitude of
 // the chart last computed. Validates the main inputs, clears "&Tranzity" (marking it for
-// restoring), searches with the summer-time clicks suppressed and a mode "2" taken as "3", and
-// computes the return chart. A failure reports its message through the session's prompter and
-// leaves the inputs as they were.
+// restoring), finds the return and computes its chart from values; the inputs then show its
+// date, clock time and summer and winter marks. A failure reports its message through the
+// session's prompter and leaves the inputs as they were.
 PredictRun run_return(ChartSession& session, const ReturnRequest& request);
 
 // The secondary direction: the natal date plus `years` days at the natal clock time, computed
-// with the natal summer and winter boxes kept as they were.
+// with the natal summer and winter marks kept as they were.
 PredictRun run_secondary(ChartSession& session, int years);
 
 }  // namespace horalun

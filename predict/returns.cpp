@@ -151,29 +151,24 @@ ReturnMoment find_return_moment(ChartSession& session, const ReturnRequest& requ
         out.message = kDateNotFoundMessage;
         return out;
     }
-    MainInputs& in = session.inputs;
-    ChartState& st = session.state;
-    // With the lookup on, the boxes are those of the legal clock at the found moment, read from
-    // standard time so that both passes of the repeated autumn hour come out right; they are
-    // then settled, so that the calculation computes that very moment. Without the lookup the
-    // boxes stay as the user left them and the clock follows them.
-    const bool lookup = st.dstMode != '1' && st.dstLookupEnabled;
-    if (lookup) {
+    const ChartState& st = session.state;
+    // With the lookup on, the marks are those of the legal clock at the found moment, read from
+    // standard time so that both passes of the repeated autumn hour come out right. Without the
+    // lookup the marks stay as the user left them and the clock follows them.
+    out.summer = session.inputs.box(Box::NatalSummer);
+    out.winter = session.inputs.box(Box::NatalWinter);
+    if (st.dstMode != '1' && st.dstLookupEnabled) {
         const ClockBoxes boxes = clock_boxes_at_standard(
             session.summerTimes,
             found.moment.serialDay + found.moment.clockSeconds / double(kDaySeconds));
-        in.setBox(Box::NatalSummer, boxes.summer);
-        in.setBox(Box::NatalWinter, boxes.winter);
+        out.summer = boxes.summer;
+        out.winter = boxes.winter;
     }
     out.utSerial = found.utSerial;
-    out.summer = in.box(Box::NatalSummer);
-    out.winter = in.box(Box::NatalWinter);
-    const Moment clock = shift_to_clock_time(found.moment, out.summer, out.winter);
-    out.dateText = format_date_text(clock.serialDay, session.format);
-    out.timeText = return_clock_text(clock.clockSeconds);
-    in.setText(InputField::NatalDate, out.dateText);
-    in.setText(InputField::NatalTime, out.timeText);
-    if (lookup) st.natalDstSettled = true;
+    out.standard = found.moment;
+    out.clock = shift_to_clock_time(found.moment, out.summer, out.winter);
+    out.dateText = format_date_text(out.clock.serialDay, session.format);
+    out.timeText = return_clock_text(out.clock.clockSeconds);
     out.ok = true;
     return out;
 }

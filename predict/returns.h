@@ -54,15 +54,16 @@ Moment shift_to_clock_time(Moment standard, bool summer, bool winter);
 struct ReturnMoment {
     bool ok = false;
     std::string message;  // the Czech message when !ok
-    std::string dateText, timeText;
+    Moment standard;      // the return in Central European standard time, at the nearest minute
+    Moment clock;         // the same on the legal clock
+    std::string dateText, timeText;  // the legal clock's date and time
     bool summer = false, winter = false;
     double utSerial = 0;  // the exact moment of the return
 };
 
 // The whole search of the return command on the session: the return in standard time, the
-// summer-time decision for it in the natal boxes (the inputs take the standard date and time
-// for it) and the shift into clock time. The date and time inputs end holding the result; the
-// caller sets suppressDstClicks around it.
+// summer and winter marks of the legal clock at it (or the natal marks as they stand when the
+// summer-time lookup is off) and its moment on that clock. The inputs are only read.
 ReturnMoment find_return_moment(ChartSession& session, const ReturnRequest& request, double target,
                                 const std::string& birthDateText);
 

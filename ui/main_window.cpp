@@ -252,7 +252,6 @@ MainWindow::MainWindow(const QString& folder, Prompter* prompter, QWidget* paren
     st.deathVariant = 1;
     st.partnerMode = false;
     win.versionChecked = false;
-    in.suppressDstClicks = false;
     st.dstLookupEnabled = false;
     layoutOptionalRows();
     st.natalStepping = st.transitStepping = false;

@@ -168,7 +168,8 @@ TEST_F(ReturnsTest, ReturnMomentInClockTime) {
     const Moment clock = shift_to_clock_time(standard.moment, true, false);
     EXPECT_EQ(m.dateText, format_date_text(clock.serialDay));
     EXPECT_EQ(m.timeText, return_clock_text(clock.clockSeconds));
-    EXPECT_EQ(session.inputs.text(InputField::NatalTime), m.timeText);
+    // The search only reads the inputs.
+    EXPECT_EQ(session.inputs.text(InputField::NatalTime), "9:03");
 
     // The same search in January leaves both boxes clear and the clock standard.
     const ReturnMoment w =
