@@ -1,6 +1,7 @@
 // Whole chart calculations on the generated data.tdb: a natal chart with planet aspects, one
 // with the second chart, every optional point, all four angles and house aspects, a cold
-// session and the whole command-line process.
+// session and the whole command-line process; and the same charts computed from a typed
+// request alone (compute_chart), without the texts, the summer time, the panels and the files.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -8,16 +9,22 @@
 #include <string>
 
 #include "bench/bench_process.h"
+#include "core/chart.h"
 #include "core/chart_calculation.h"
+#include "data/calendar.h"
+#include "data/settings_record.h"
 
 namespace horalun {
 namespace {
 
+bool have_data(benchmark::State& state) {
+    if (std::filesystem::exists(HORALUN_DATA_FILE)) return true;
+    state.SkipWithError("data.tdb has not been generated");
+    return false;
+}
+
 std::unique_ptr<ChartSession> open_session(benchmark::State& state, ScriptedPrompter& prompter) {
-    if (!std::filesystem::exists(HORALUN_DATA_FILE)) {
-        state.SkipWithError("data.tdb has not been generated");
-        return nullptr;
-    }
+    if (!have_data(state)) return nullptr;
     const auto dir = std::filesystem::temp_directory_path() / "horalun_bench";
     std::filesystem::create_directories(dir);
     auto s =
@@ -99,6 +106,81 @@ void BM_CliChartProcess(benchmark::State& state) {
             break;
 }
 BENCHMARK(BM_CliChartProcess)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The natal chart of the session benchmarks as a typed request: 24.4.1966 9:03 (no summer time
+// that year) at 14E25 50N05, Regiomontanus, planet aspects, the orbs of the settings record.
+ChartRequest natal_request(const std::shared_ptr<Database>& db) {
+    ChartRequest r;
+    r.moment = {serial_from_ymd(1966, 4, 24), 9 * 3600 + 3 * 60};
+    r.place = {{'E', 14, 25}, {'N', 50, 5}};
+    Cursor settings(db, "nastaveni_aspektu", true);
+    r.options.orbs = read_orb_settings(settings).orbs;
+    return r;
+}
+
+bool computed(benchmark::State& state, EphemerisReader& reader, const ChartRequest& request,
+              const DegreeMeaningTable* meanings) {
+    const ChartOutcome out = compute_chart(reader, request, meanings);
+    benchmark::DoNotOptimize(out);
+    if (out.chart) return true;
+    state.SkipWithError("chart failed");
+    return false;
+}
+
+// compute_chart with its reader open and its days read, the degree meanings looked up as the
+// chart calculation does.
+void run_typed(benchmark::State& state, const ChartRequest& request,
+               const std::shared_ptr<Database>& db) {
+    EphemerisReader reader(db);
+    Cursor degreeTexts(db, "stup_txt", true);
+    DegreeMeaningTable meanings;
+    meanings.load(degreeTexts);
+    for (auto _ : state)
+        if (!computed(state, reader, request, &meanings)) return;
+}
+
+void BM_ComputeChartNatal(benchmark::State& state) {
+    if (!have_data(state)) return;
+    const auto db = Database::open(HORALUN_DATA_FILE);
+    run_typed(state, natal_request(db), db);
+}
+BENCHMARK(BM_ComputeChartNatal)->Unit(benchmark::kMicrosecond);
+
+// The request of BM_ChartWithTransitsAllPointsAndHouseAspects: transits of 11.12.2026 14:00,
+// the Part of Fortune, the south node, Arabic part 15 (variant 3), house aspects, four angles.
+void BM_ComputeChartWithTransitsAllPointsAndHouseAspects(benchmark::State& state) {
+    if (!have_data(state)) return;
+    const auto db = Database::open(HORALUN_DATA_FILE);
+    ChartRequest request = natal_request(db);
+    request.second =
+        ChartRequest::Second{{serial_from_ymd(2026, 12, 11), 14 * 3600}, request.place};
+    ChartOptions& o = request.options;
+    o.fortune = o.southNode = o.houseAspects = true;
+    o.arabicPart = 15;
+    o.deathVariant = 3;
+    o.secondAngles = {true, true, true, true};
+    run_typed(state, request, db);
+}
+BENCHMARK(BM_ComputeChartWithTransitsAllPointsAndHouseAspects)->Unit(benchmark::kMicrosecond);
+
+// One typed chart from nothing: open data.tdb and the ephemeris reader, compute the natal chart
+// once. Arg 1 also opens stup_txt and loads the degree-meaning table, as a session does.
+void BM_ComputeChartCold(benchmark::State& state) {
+    if (!have_data(state)) return;
+    const ChartRequest request = natal_request(Database::open(HORALUN_DATA_FILE));
+    const bool withMeanings = state.range(0) == 1;
+    for (auto _ : state) {
+        const auto db = Database::open(HORALUN_DATA_FILE);
+        EphemerisReader reader(db);
+        DegreeMeaningTable meanings;
+        if (withMeanings) {
+            Cursor degreeTexts(db, "stup_txt", true);
+            meanings.load(degreeTexts);
+        }
+        if (!computed(state, reader, request, withMeanings ? &meanings : nullptr)) return;
+    }
+}
+BENCHMARK(BM_ComputeChartCold)->ArgName("meanings")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace horalun
