@@ -32,12 +32,6 @@ void ChartSession::set_format(const TextFormat& f) {
     db->set_format(f);
 }
 
-void ChartSession::write_held_text_files() {
-    for (const TextFileWriter& f : heldTextFiles)
-        if (!f.flush()) unwrittenFiles.push_back(f.path());
-    heldTextFiles.clear();
-}
-
 void ChartSession::read_settings() {
     const OrbSettings s = read_orb_settings(settings);
     state.dstMode = s.dstMode.empty() ? '3' : s.dstMode[0];
@@ -130,14 +124,8 @@ void write_files(ChartSession& s_, const ChartResult& r) {
     }
     for (const AspectLine& line : r.aspects) aspectsFile.append_line(line.line);
     s_.unwrittenFiles.clear();
-    s_.heldTextFiles.clear();
-    if (s_.holdTextFiles) {
-        s_.heldTextFiles.push_back(std::move(meaningsFile));
-        s_.heldTextFiles.push_back(std::move(aspectsFile));
-    } else {
-        for (const TextFileWriter* f : {&meaningsFile, &aspectsFile})
-            if (!f->flush()) s_.unwrittenFiles.push_back(f->path());
-    }
+    for (const TextFileWriter* f : {&meaningsFile, &aspectsFile})
+        if (!f->flush()) s_.unwrittenFiles.push_back(f->path());
 }
 
 // The result in the chart state and the panels; the values panel shows the second chart's

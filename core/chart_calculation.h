@@ -1,6 +1,8 @@
-// The chart calculation: from the main window's inputs to the complete chart in ChartState, the
-// panel texts, uhly_prvku.txt and aspekty.txt. ChartSession holds everything one program run
-// (or one test) needs: the open tables, the chart state, the inputs and the prompter.
+// The main window's chart calculation: an adapter that checks the texts of the inputs, decides
+// the summer time, builds a ChartRequest, has compute_chart (core/chart.h) compute it and shows
+// the result in ChartState, the panels, uhly_prvku.txt and aspekty.txt. ChartSession holds what
+// the windows keep between calculations: the open tables, the chart on screen, the inputs and
+// the prompter.
 #pragma once
 
 #include <functional>
@@ -62,16 +64,6 @@ class ChartSession {
     // Text files the last calculation could not write (the windows ignore them, as every text
     // file is written without error reports; the command line fails on them).
     std::vector<std::string> unwrittenFiles;
-
-    // While set, a calculation keeps the texts of uhly_prvku.txt and aspekty.txt here instead of
-    // writing them, so that a run over many positions (the primary directions' minute steps)
-    // writes them once, for the position it ends on: on the disk each rewrite costs a
-    // millisecond or more. write_held_text_files() writes what is held.
-    bool holdTextFiles = false;
-    std::vector<TextFileWriter> heldTextFiles;
-    // Writes the held texts and lets them go; the files that could not be written are added to
-    // unwrittenFiles.
-    void write_held_text_files();
 
     // Repaints the chart wheel at the end of a calculation (unless silentCalculation).
     std::function<void()> redrawWheel;

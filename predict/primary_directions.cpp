@@ -423,17 +423,10 @@ bool PrimaryDirections::start(const DirectionRequest& req) {
     // every recorded position. Whatever way start() is left, the rows so far are committed.
     batch_ = std::make_unique<WriteBatch>(*session_.db);
     batchStartMs_ = now_ms();
-    // The text files of the positions passed are written once, for the position the run ends on.
-    session_.holdTextFiles = true;
     struct EndRun {
         std::unique_ptr<WriteBatch>& batch;
-        ChartSession& session;
-        ~EndRun() {
-            batch.reset();
-            session.holdTextFiles = false;
-            session.write_held_text_files();
-        }
-    } endRun{batch_, session_};
+        ~EndRun() { batch.reset(); }
+    } endRun{batch_};
     MainInputs& in = session_.inputs;
     DirectionRun fresh;
     fresh.savedDate = in.text(InputField::NatalDate).substr(0, 15);

@@ -325,8 +325,6 @@ bool MainWindow::guarded(Work&& work) {
 
 template <typename Make>
 bool MainWindow::openModal(Make&& make) {
-    // The windows read the text files of the chart on screen, also during a direction run.
-    session_->write_held_text_files();
     return guarded([&] {
         auto window = make();
         window->exec();
