@@ -200,16 +200,55 @@ int search_and_print(const CommonOptions& common, const SearchArgs& s,
     return 0;
 }
 
-// Whether a caption can stand in a row of the lists of this mode.
-bool caption_allowed(const std::string& caption, bool first, bool transit) {
-    const std::string key = caption_to_key(caption);
-    const bool known = key != caption || caption == "Pozice";
-    if (!known) return false;
-    const bool house = key.size() > 4 && key.compare(key.size() - 4, 4, ".dum") == 0;
-    if (caption == "Pozice") return !first && !transit;
-    if (key == "stesti") return first && transit;
-    if (house) return first == transit;
+// Whether a point can stand in a row of the lists of this mode.
+bool point_allowed(SearchPoint point, bool first, bool transit) {
+    if (point == SearchPoint::pozice) return !first && !transit;
+    if (point == SearchPoint::stesti) return first && transit;
+    if (search_point_house(point) > 0) return first == transit;
     return true;
+}
+
+// Reads the --row texts into typed rows, with the window's messages for what it would refuse;
+// nullopt with the exit status when a row is refused.
+std::optional<std::vector<SearchRow>> read_rows(const std::vector<CombinationRow>& lines,
+                                                const SearchArgs& s, int& status) {
+    const bool transit = !s.chart.transit.empty();
+    std::vector<SearchRow> rows;
+    for (const CombinationRow& line : lines) {
+        SearchRow row;
+        for (const auto& [caption, first] :
+             {std::pair{line.first, true}, std::pair{line.second, false}}) {
+            const auto point = search_point_from_caption(caption);
+            if (!point || !point_allowed(*point, first, transit)) {
+                status =
+                    usage_error(kSearchUsage, "Bod „" + caption + "“ nelze v tomto režimu hledat.");
+                return std::nullopt;
+            }
+            (first ? row.first : row.second) = *point;
+        }
+        // The window offers these two only while the chart shows them.
+        for (const auto& [caption, point] :
+             {std::pair{line.first, row.first}, std::pair{line.second, row.second}}) {
+            if (point == SearchPoint::j_uzel && !s.chart.southNode) {
+                status =
+                    input_error(search_hidden_point_message(caption) + " (volba --south-node)");
+                return std::nullopt;
+            }
+            if (point == SearchPoint::stesti && !s.chart.fortune) {
+                status = input_error(search_hidden_point_message(caption) + " (volba --fortune)");
+                return std::nullopt;
+            }
+        }
+        const AngleInput angle = read_angle_input(line.angle);
+        if (!angle.angle) {
+            status = input_error(angle.refusal);
+            return std::nullopt;
+        }
+        row.angle = *angle.angle;
+        row.angleText = line.angle;
+        rows.push_back(std::move(row));
+    }
+    return rows;
 }
 
 }  // namespace
@@ -218,7 +257,7 @@ int run_search(std::vector<std::string> args) {
     CommonOptions common;
     if (!take_common_options(args, common)) return 2;
     SearchArgs s;
-    std::vector<CombinationRow> rows;
+    std::vector<CombinationRow> lines;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         if (a == "--help" || a == "-h") {
@@ -233,7 +272,7 @@ int run_search(std::vector<std::string> args) {
             if (c1 == std::string::npos || c2 == std::string::npos ||
                 text.find(',', c2 + 1) != std::string::npos)
                 return usage_error(kSearchUsage, "Řádek „" + text + "“ není PRVNÍ,DRUHÝ,ÚHEL.");
-            rows.push_back(
+            lines.push_back(
                 {text.substr(0, c1), text.substr(c1 + 1, c2 - c1 - 1), text.substr(c2 + 1)});
             continue;
         }
@@ -243,27 +282,12 @@ int run_search(std::vector<std::string> args) {
         if (taken == OptionTaken::No)
             return usage_error(kSearchUsage, "Neznámá volba „" + a + "“.");
     }
-    if (rows.empty()) return usage_error(kSearchUsage, "Zadejte alespoň jeden řádek --row.");
-    const bool transit = !s.chart.transit.empty();
-    for (const CombinationRow& r : rows) {
-        for (const auto& [caption, first] : {std::pair{r.first, true}, std::pair{r.second, false}})
-            if (!caption_allowed(caption, first, transit))
-                return usage_error(kSearchUsage, "Bod „" + caption +
-                                                     "“ nelze v tomto režimu "
-                                                     "hledat.");
-        // The window offers these two only while the chart shows them.
-        for (const std::string& caption : {r.first, r.second}) {
-            const std::string key = caption_to_key(caption);
-            if (key == "j_uzel" && !s.chart.southNode)
-                return input_error(search_hidden_point_message(caption) + " (volba --south-node)");
-            if (key == "stesti" && !s.chart.fortune)
-                return input_error(search_hidden_point_message(caption) + " (volba --fortune)");
-        }
-        const auto angle = parse_angle_text(r.angle);
-        if (!angle) return input_error(kBadAngleMessage);
-        if (*angle >= 360) return input_error(kAngleRangeMessage);
-    }
-    if (!transit)
+    if (lines.empty()) return usage_error(kSearchUsage, "Zadejte alespoň jeden řádek --row.");
+    int refused = 0;
+    const auto read = read_rows(lines, s, refused);
+    if (!read) return refused;
+    const std::vector<SearchRow>& rows = *read;
+    if (s.chart.transit.empty())
         if (const auto failed = check_combination_rows(rows)) return input_error(failed->message);
     if (const int status = check_search_args(s)) return status;
     return search_and_print(

@@ -36,12 +36,12 @@ BENCHMARK(BM_NewMoons250Years)->Unit(benchmark::kMillisecond);
 
 void BM_TenRows100Years(benchmark::State& state) {
     const auto db = Database::open(HORALUN_DATA_FILE);
-    const std::vector<CombinationRow> rows = {
-        {"Slunce", "Měsíc", "0:0"},    {"Slunce", "Měsíc", "180:0"},
-        {"Měsíc", "Venuše", "90:0"},   {"Merkur", "Mars", "120:0"},
-        {"Venuše", "Jupiter", "60:0"}, {"Mars", "Saturn", "180:0"},
-        {"Jupiter", "Saturn", "0:0"},  {"Saturn", "Pluto", "90:0"},
-        {"Slunce", "Pozice", "15:0"},  {"Severní Uzel", "Lilith", "0:0"}};
+    using P = SearchPoint;
+    const std::vector<SearchRow> rows = {{P::slunce, P::mesic, 0},    {P::slunce, P::mesic, 180},
+                                         {P::mesic, P::venuse, 90},   {P::merkur, P::mars, 120},
+                                         {P::venuse, P::jupiter, 60}, {P::mars, P::saturn, 180},
+                                         {P::jupiter, P::saturn, 0},  {P::saturn, P::pluto, 90},
+                                         {P::slunce, P::pozice, 15},  {P::s_uzel, P::lilith, 0}};
     for (auto _ : state) {
         AspectSearch search(db, bench_chart(false));
         SearchInputs in{"1.1.2000", "100", true, "3"};
@@ -57,7 +57,7 @@ void BM_AllPairs100Years(benchmark::State& state) {
     ChartState chart;
     CombinationList list(chart, false, true, true);
     list.insert_all();
-    const std::vector<CombinationRow> rows = list.rows();
+    const std::vector<SearchRow> rows = list.search_rows();
     state.counters["rows"] = double(rows.size());
     for (auto _ : state) {
         AspectSearch search(db, bench_chart(false));

@@ -9,11 +9,10 @@ namespace horalun {
 
 namespace {
 
-std::vector<std::string> counting_angles(const CountSettings& s) {
-    std::vector<std::string> angles =
-        s.harmonious ? std::vector<std::string>{"120:0", "240:0", "60:0", "300:0"}
-                     : std::vector<std::string>{"90:0", "270:0", "180:0"};
-    if (s.conjunctions) angles.push_back("0:0");
+std::vector<double> counting_angles(const CountSettings& s) {
+    std::vector<double> angles =
+        s.harmonious ? std::vector<double>{120, 240, 60, 300} : std::vector<double>{90, 270, 180};
+    if (s.conjunctions) angles.push_back(0);
     return angles;
 }
 
@@ -27,20 +26,21 @@ std::vector<std::string> counted_names(const CountSettings& s) {
 
 }  // namespace
 
-const std::vector<std::string>& counting_bodies() {
-    static const std::vector<std::string> bodies = {
-        "Slunce", "Měsíc",  "Merkur", "Venuše", "Mars",   "Jupiter",     "Saturn",
-        "Uran",   "Neptun", "Pluto",  "Lilith", "Chiron", "Severní Uzel"};
+const std::vector<SearchPoint>& counting_bodies() {
+    using P = SearchPoint;
+    static const std::vector<SearchPoint> bodies = {
+        P::slunce, P::mesic,  P::merkur, P::venuse, P::mars,   P::jupiter, P::saturn,
+        P::uran,   P::neptun, P::pluto,  P::lilith, P::chiron, P::s_uzel};
     return bodies;
 }
 
-std::vector<CombinationRow> counting_rows(const CountSettings& settings, bool transitMode) {
+std::vector<SearchRow> counting_rows(const CountSettings& settings, bool transitMode) {
     const auto& bodies = counting_bodies();
     const auto angles = counting_angles(settings);
-    std::vector<CombinationRow> rows;
+    std::vector<SearchRow> rows;
     for (size_t a = 0; a < bodies.size(); ++a)
         for (size_t b = transitMode ? 0 : a + 1; b < bodies.size(); ++b)
-            for (const std::string& angle : angles) rows.push_back({bodies[a], bodies[b], angle});
+            for (const double angle : angles) rows.push_back({bodies[a], bodies[b], angle});
     return rows;
 }
 
@@ -100,7 +100,7 @@ SearchOutcome run_counting(AspectSearch& search, CountSettings& settings, Search
     for (char c : settings.threshold)
         if (c >= '0' && c <= '9' && threshold < 1000000) threshold = threshold * 10 + (c - '0');
     search.state.stop = false;
-    const std::vector<CombinationRow> rows = counting_rows(settings, search.chart().transitMode);
+    const std::vector<SearchRow> rows = counting_rows(settings, search.chart().transitMode);
     set_counting_mode(search, true);
 
     // Records: the day's date, the two keys and the aspect text, for each pair in orb.
@@ -114,8 +114,8 @@ SearchOutcome run_counting(AspectSearch& search, CountSettings& settings, Search
         // A Moon pair counts on the days its angle passes the target or 5° either side of it;
         // the window below 0° is read round the circle (-5 as 355), so it is the same on both
         // sides of a conjunction.
-        const bool moon = row.firstKey.find("mesic") != std::string::npos ||
-                          row.secondKey.find("mesic") != std::string::npos;
+        const bool moon =
+            row.firstPoint == SearchPoint::mesic || row.secondPoint == SearchPoint::mesic;
         if (moon && !find_aspect_moment(row, today, tomorrow, row.target, summer) &&
             !find_aspect_moment(row, today, tomorrow, row.target + kCountingOrb, summer) &&
             !find_aspect_moment(row, today, tomorrow, row.target - kCountingOrb, summer))
@@ -123,8 +123,8 @@ SearchOutcome run_counting(AspectSearch& search, CountSettings& settings, Search
         SearchResultRow r;
         r.serialDay = today.serialDay;
         r.date = format_date_text(today.serialDay, search.format());
-        r.first = row.firstKey;
-        r.second = row.secondKey;
+        r.first = search_point_key(row.firstPoint);
+        r.second = search_point_key(row.secondPoint);
         r.aspect = row.aspect;
         ++search.state.hits;
         search.results.append(std::move(r));
@@ -148,9 +148,9 @@ SearchOutcome run_counting(AspectSearch& search, CountSettings& settings, Search
     // The day counts cover 365 days from the day before the start date.
     std::vector<int> dayCounts(kCountedDays, 0);
     std::set<std::tuple<std::string, std::string, std::string>> counted;
-    for (const CombinationRow& r : rows)
+    for (const SearchRow& r : rows)
         for (const std::string& name : counted_names(settings))
-            counted.emplace(caption_to_key(r.first), caption_to_key(r.second), name);
+            counted.emplace(search_point_key(r.first), search_point_key(r.second), name);
     for (const SearchResultRow& r : search.results.rows()) {
         const long long k = r.serialDay - firstDay;
         if (k < 0 || k >= (long long)dayCounts.size()) continue;

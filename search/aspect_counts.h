@@ -23,11 +23,11 @@ struct CountSettings {
 };
 
 // The thirteen bodies in the counting order.
-const std::vector<std::string>& counting_bodies();
+const std::vector<SearchPoint>& counting_bodies();
 
 // Every pair of the pair set (natal: the 78 unordered pairs, the earlier body first; transit:
 // the 169 ordered pairs) with every angle of the kind: 312, 390 or 676 rows and so on.
-std::vector<CombinationRow> counting_rows(const CountSettings& settings, bool transitMode);
+std::vector<SearchRow> counting_rows(const CountSettings& settings, bool transitMode);
 
 // The candidate test of counting mode: the day's angle comes within V of the target.
 bool is_counting_candidate_day(const PreparedRow& row, const SearchDay& today);

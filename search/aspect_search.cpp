@@ -22,23 +22,6 @@ void unwrap(double l0, double& l1) {
         l1 -= 360.0;
 }
 
-// Decimal digits only; nullopt for anything else or an empty text.
-std::optional<long long> digits_value(std::string_view text) {
-    if (text.empty() || text.size() > 18) return std::nullopt;
-    long long v = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9') return std::nullopt;
-        v = v * 10 + (c - '0');
-    }
-    return v;
-}
-
-std::optional<int> house_of(std::string_view key) {
-    for (int h = 1; h <= 12; ++h)
-        if (key == std::to_string(h) + ".dum") return h;
-    return std::nullopt;
-}
-
 // The four tests of the candidate day for one target.
 bool near_target(double t, double e, double w) {
     return t == e || (e < t && t <= e + w) || (t < e && e <= t + w) ||
@@ -192,33 +175,32 @@ double PointSource::at(const SearchDay& day) const {
     return l;
 }
 
-std::optional<PreparedRow> prepare_row(const CombinationRow& row, const SearchChart& chart) {
+std::optional<PreparedRow> prepare_row(const SearchRow& row, const SearchChart& chart) {
     PreparedRow p;
-    p.firstKey = caption_to_key(row.first);
-    p.secondKey = caption_to_key(row.second);
-    p.firstCaption = key_to_caption(p.firstKey);
-    p.secondCaption = key_to_caption(p.secondKey);
-    p.angleText = row.angle;
-    const auto angle = parse_angle_text(row.angle);
-    if (!angle) return std::nullopt;
-    p.target = normalized_degrees(*angle);
-    p.bound = motion_bound(p.firstKey, p.secondKey);
-    p.fixedPosition = p.secondKey == "Pozice";
-    p.aspect =
-        p.fixedPosition ? row.angle : aspect_name(row.angle, p.firstKey, p.secondKey, chart.orbs);
+    p.firstPoint = row.first;
+    p.secondPoint = row.second;
+    p.firstCaption = search_point_result(row.first);
+    p.secondCaption = search_point_result(row.second);
+    p.target = normalized_degrees(row.angle);
+    p.bound = motion_bound(row.first, row.second);
+    p.fixedPosition = row.second == SearchPoint::pozice;
+    // A fixed-position row, and a row whose angle names no aspect, show the angle itself.
+    std::optional<std::string_view> named;
+    if (!p.fixedPosition) named = aspect_name(row.angle, row.first, row.second, chart.orbs);
+    p.aspect = named ? std::string(*named) : row_angle_text(row);
 
-    const auto source = [&](const std::string& key, bool first) -> std::optional<PointSource> {
+    const auto source = [&](SearchPoint point, bool first) -> std::optional<PointSource> {
         PointSource s;
-        if (key == "Pozice") {
+        if (point == SearchPoint::pozice) {
             if (first) return std::nullopt;
             s.fixed = p.target;
             return s;
         }
-        if (const auto h = house_of(key)) {
-            s.fixed = chart.cusp[size_t(*h)];
+        if (const int h = search_point_house(point)) {
+            s.fixed = chart.cusp[size_t(h)];
             return s;
         }
-        const auto k = point_key_from_text(key);
+        const auto k = search_point_chart_key(point);
         if (!k) return std::nullopt;
         const bool body = has_ephemeris_column(*k) || *k == PointKey::j_uzel;
         if (*k == PointKey::stesti || (first && chart.transitMode && body)) {
@@ -235,8 +217,8 @@ std::optional<PreparedRow> prepare_row(const CombinationRow& row, const SearchCh
         s.southNode = *k == PointKey::j_uzel;
         return s;
     };
-    const auto a = source(p.firstKey, true);
-    const auto b = source(p.secondKey, false);
+    const auto a = source(row.first, true);
+    const auto b = source(row.second, false);
     if (!a || !b) return std::nullopt;
     p.first = *a;
     p.second = *b;
@@ -465,7 +447,7 @@ int year_bound(int startSerial) {
     return std::max(n, 0);
 }
 
-std::optional<SearchOutcome> check_combination_rows(const std::vector<CombinationRow>& rows) {
+std::optional<SearchOutcome> check_combination_rows(const std::vector<SearchRow>& rows) {
     for (size_t i = 0; i < rows.size(); ++i) {
         SearchOutcome o;
         o.row = int(i);
@@ -474,8 +456,7 @@ std::optional<SearchOutcome> check_combination_rows(const std::vector<Combinatio
             o.message = kSearchSamePointsMessage;
             return o;
         }
-        if (rows[i].first.find("Uzel") != std::string::npos &&
-            rows[i].second.find("Uzel") != std::string::npos) {
+        if (is_node(rows[i].first) && is_node(rows[i].second)) {
             o.status = SearchOutcome::Status::BothNodes;
             o.message = kSearchBothNodesMessage;
             return o;
@@ -484,16 +465,15 @@ std::optional<SearchOutcome> check_combination_rows(const std::vector<Combinatio
     return std::nullopt;
 }
 
-std::optional<SearchOutcome> check_shown_points(const std::vector<CombinationRow>& rows,
+std::optional<SearchOutcome> check_shown_points(const std::vector<SearchRow>& rows,
                                                 const SearchChart& chart) {
     for (size_t i = 0; i < rows.size(); ++i) {
-        for (const std::string& caption : {rows[i].first, rows[i].second}) {
-            const std::string key = caption_to_key(caption);
-            if ((key == "j_uzel" && !chart.southNodeShown) ||
-                (key == "stesti" && !chart.fortuneShown)) {
+        for (const SearchPoint point : {rows[i].first, rows[i].second}) {
+            if ((point == SearchPoint::j_uzel && !chart.southNodeShown) ||
+                (point == SearchPoint::stesti && !chart.fortuneShown)) {
                 SearchOutcome o;
                 o.status = SearchOutcome::Status::HiddenPoint;
-                o.message = search_hidden_point_message(caption);
+                o.message = search_hidden_point_message(search_point_caption(point));
                 o.row = int(i);
                 return o;
             }
@@ -667,8 +647,8 @@ bool AspectSearch::scan_days(const std::vector<PreparedRow>& rows, int firstDay,
     return !stopped;
 }
 
-SearchOutcome AspectSearch::run_search(const std::vector<CombinationRow>& rows,
-                                       SearchInputs& inputs, const ProgressCallback& progress) {
+SearchOutcome AspectSearch::run_search(const std::vector<SearchRow>& rows, SearchInputs& inputs,
+                                       const ProgressCallback& progress) {
     SearchOutcome out;
     if (state.running) {
         out.status = SearchOutcome::Status::Busy;
@@ -716,7 +696,7 @@ SearchOutcome AspectSearch::run_search(const std::vector<CombinationRow>& rows,
         return *hidden;
     }
     std::vector<PreparedRow> prepared;
-    for (const CombinationRow& r : rows)
+    for (const SearchRow& r : rows)
         if (auto p = prepare_row(r, chart_)) prepared.push_back(std::move(*p));
 
     // Every day from the day before the start date to the day before the same date N years on.

@@ -14,7 +14,6 @@
 #include "core/ephemeris.h"
 #include "core/progress.h"
 #include "data/table_store.h"
-#include "search/combination_list.h"  // CombinationRow
 #include "search/search_points.h"
 
 namespace horalun {
@@ -141,20 +140,19 @@ struct PointSource {
     double speed(const SearchDay& day) const { return slot < 0 ? 0 : day.speed[size_t(slot)]; }
 };
 
-// A combination row ready for the day loop.
+// A search row ready for the day loop.
 struct PreparedRow {
-    std::string firstKey, secondKey;
-    std::string firstCaption, secondCaption;  // as the results write them
-    std::string angleText;
-    std::string aspect;  // the aspect column of its results
+    SearchPoint firstPoint = SearchPoint::slunce, secondPoint = SearchPoint::mesic;
+    std::string_view firstCaption, secondCaption;  // as the results write them
+    std::string aspect;                            // the aspect column of its results
     PointSource first, second;
     double bound = 0;   // W, degrees per day
     double target = 0;  // T, reduced into 0..360
     bool fixedPosition = false;
 };
 
-// nullopt for a row whose angle text does not read or whose point is unknown.
-std::optional<PreparedRow> prepare_row(const CombinationRow& row, const SearchChart& chart);
+// nullopt for a row whose first point is "Pozice".
+std::optional<PreparedRow> prepare_row(const SearchRow& row, const SearchChart& chart);
 
 // Whether the event may fall on this day, from the day's own positions.
 bool is_candidate_day(const PreparedRow& row, const SearchDay& today, const SearchDay& tomorrow);
@@ -240,11 +238,11 @@ struct SearchOutcome {
 // The largest year count a search from this start date may run.
 int year_bound(int startSerial);
 
-// The natal-mode checks of the combination rows; nullopt when every row passes.
-std::optional<SearchOutcome> check_combination_rows(const std::vector<CombinationRow>& rows);
+// The natal-mode checks of the rows; nullopt when every row passes.
+std::optional<SearchOutcome> check_combination_rows(const std::vector<SearchRow>& rows);
 // A row naming the South Node or the Part of Fortune that the chart does not show; nullopt
 // when every row passes.
-std::optional<SearchOutcome> check_shown_points(const std::vector<CombinationRow>& rows,
+std::optional<SearchOutcome> check_shown_points(const std::vector<SearchRow>& rows,
                                                 const SearchChart& chart);
 // The start date and year count against the table: nullopt when the span lies in it.
 std::optional<SearchOutcome> check_search_span(int startSerial, long long years,
@@ -263,7 +261,7 @@ class AspectSearch {
     const TextFormat& format() const;
 
     // "&Výpočet aspektu": clears the results, checks the inputs and runs the day loop.
-    SearchOutcome run_search(const std::vector<CombinationRow>& rows, SearchInputs& inputs,
+    SearchOutcome run_search(const std::vector<SearchRow>& rows, SearchInputs& inputs,
                              const ProgressCallback& progress = {});
 
     // In counting mode the day loop hands each candidate row to this instead of the search.

@@ -68,13 +68,6 @@ ListMessage equal_points_message() {
     return {std::string(kEqualPointsMessage), MessageKind::Information, ListMessage::Focus::None};
 }
 
-// House number of a key "1.dum" .. "12.dum", 0 for any other key.
-int house_of(std::string_view key) {
-    for (int h = 1; h <= 12; ++h)
-        if (key == std::to_string(h) + ".dum") return h;
-    return 0;
-}
-
 }  // namespace
 
 CombinationList::CombinationList(const ChartState& chart, bool transitMode, bool southNodeShown,
@@ -156,13 +149,32 @@ std::vector<CombinationRow> CombinationList::rows() const {
     return out;
 }
 
-void CombinationList::vloz_radek(std::string first, std::string second, std::string angle) {
+std::vector<SearchRow> CombinationList::search_rows() const {
+    std::vector<SearchRow> out;
+    for (const std::optional<SearchRow>& r : searchRows_)
+        if (r) out.push_back(*r);
+    return out;
+}
+
+void CombinationList::put_line(CombinationRow line, std::optional<SearchRow> row) {
     if (running_) return;
     if (!lines_[size_t(lastIndex_)].first.empty()) {
         lines_.emplace_back();
+        searchRows_.emplace_back();
         lastIndex_ = int(lines_.size()) - 1;
     }
-    lines_[size_t(lastIndex_)] = {std::move(first), std::move(second), std::move(angle)};
+    lines_[size_t(lastIndex_)] = std::move(line);
+    searchRows_[size_t(lastIndex_)] = std::move(row);
+}
+
+void CombinationList::vloz_radek(std::string first, std::string second, std::string angle) {
+    CombinationRow line{std::move(first), std::move(second), std::move(angle)};
+    std::optional<SearchRow> row = read_combination_row(line).row;
+    put_line(std::move(line), std::move(row));
+}
+
+void CombinationList::vloz_radek(const SearchRow& row) {
+    put_line(combination_row_text(row), row);
 }
 
 void CombinationList::enable_list_commands() {
@@ -170,20 +182,27 @@ void CombinationList::enable_list_commands() {
     controls_.search = controls_.deleteLine = controls_.deleteAll = true;
 }
 
-double CombinationList::natal_value(std::string_view caption) const {
-    const std::string key = caption_to_key(caption);
-    if (const int h = house_of(key)) return cusp_[size_t(h)];
-    if (const auto p = point_key_from_text(key)) return natalLon_[*p];
+namespace {
+
+// A caption's longitude: a house's natal cusp or the point's value in `lon`; 0 for "Pozice".
+double caption_value(std::string_view caption, const std::array<double, 13>& cusp,
+                     const PointMap<double>& lon) {
+    const auto point = search_point_from_caption(caption);
+    if (!point) return 0;
+    if (const int h = search_point_house(*point)) return cusp[size_t(h)];
+    if (const auto k = search_point_chart_key(*point)) return lon[*k];
     return 0;
+}
+
+}  // namespace
+
+double CombinationList::natal_value(std::string_view caption) const {
+    return caption_value(caption, cusp_, natalLon_);
 }
 
 // A house is always the natal cusp; a body is natal in natal mode and transiting in transit mode.
 double CombinationList::second_value(std::string_view caption) const {
-    const std::string key = caption_to_key(caption);
-    if (const int h = house_of(key)) return cusp_[size_t(h)];
-    if (const auto p = point_key_from_text(key))
-        return (transitMode_ ? transitLon_ : natalLon_)[*p];
-    return 0;
+    return caption_value(caption, cusp_, transitMode_ ? transitLon_ : natalLon_);
 }
 
 void CombinationList::spocti_uhel() {
@@ -205,10 +224,9 @@ std::optional<ListMessage> CombinationList::insert_single() {
         angleText_ = t;
     }
     if (t.front() == ':' || t.back() == ':') return angle_message(kBadAngleMessage);
-    const std::optional<double> value = parse_angle_text(t);
     // The key filter lets only digits and ":" in; anything else reads as a wrong angle.
-    if (!value) return angle_message(kBadAngleMessage);
-    if (*value >= 360) return angle_message(kAngleRangeMessage);
+    const AngleInput angle = read_angle_input(t);
+    if (!angle.angle) return angle_message(angle.refusal);
     if (!transitMode_ && first_ == second_) return equal_points_message();
     vloz_radek(first_, second_, t);
     enable_list_commands();
@@ -330,7 +348,11 @@ std::optional<ListMessage> CombinationList::delete_line(int selected) {
         return ListMessage{std::string(kSelectLineMessage), MessageKind::Information,
                            ListMessage::Focus::None};
     lines_.erase(lines_.begin() + selected);
-    if (lines_.empty()) lines_.emplace_back();
+    searchRows_.erase(searchRows_.begin() + selected);
+    if (lines_.empty()) {
+        lines_.emplace_back();
+        searchRows_.emplace_back();
+    }
     lastIndex_ = std::max(lastIndex_ - 1, 0);
     if (lines_[size_t(lastIndex_)].first.empty()) controls_.search = controls_.deleteLine = false;
     return std::nullopt;
@@ -340,6 +362,7 @@ void CombinationList::delete_all() {
     if (running_) return;
     controls_.search = controls_.deleteLine = controls_.deleteAll = false;
     lines_.assign(1, CombinationRow{});
+    searchRows_.assign(1, std::nullopt);
     lastIndex_ = 0;
 }
 

@@ -10,20 +10,10 @@
 
 #include "core/chart_state.h"
 #include "core/prompter.h"
+#include "search/combination_row.h"
 
 namespace horalun {
 
-// One line of the list: first point caption, second point caption, angle text ("120:0").
-struct CombinationRow {
-    std::string first;
-    std::string second;
-    std::string angle;
-    bool operator==(const CombinationRow&) const = default;
-};
-
-inline constexpr std::string_view kBadAngleMessage = "Nesprávně zadaný úhel !";
-inline constexpr std::string_view kAngleRangeMessage =
-    "Úhel musí být v intervalu mezi 0 - 359 stupňů!";
 inline constexpr std::string_view kEqualPointsMessage =
     "Dvě zadané planety nesmí být stejné, nejedná se o tranzity!";
 inline constexpr std::string_view kSelectLineMessage = "Vyberte řádku";
@@ -112,12 +102,17 @@ class CombinationList {
     // The grid: at least one line; the index of the last used line.
     const std::vector<CombinationRow>& lines() const { return lines_; }
     int last_index() const { return lastIndex_; }
-    // The filled lines, what a search runs on.
+    // The filled lines as the grid shows them.
     std::vector<CombinationRow> rows() const;
+    // The filled lines as typed rows, what a search runs on: each line is read once, when it is
+    // inserted.
+    std::vector<SearchRow> search_rows() const;
     const ListControls& controls() const { return controls_; }
 
     // Appends a line; an empty first line is filled in place. Enables nothing.
     void vloz_radek(std::string first, std::string second, std::string angle);
+    // Appends a typed row, shown with its points' captions and its angle text.
+    void vloz_radek(const SearchRow& row);
     // Enables "&Výpočet aspektu", "Vymazat řádku" and "Vymazat všechno", as every insert does.
     void enable_list_commands();
     // The angle from the first point to the second into the angle field.
@@ -151,6 +146,7 @@ class CombinationList {
   private:
     double natal_value(std::string_view caption) const;
     double second_value(std::string_view caption) const;
+    void put_line(CombinationRow line, std::optional<SearchRow> row);
     void update_classical_enabling();
     void insert_natal_body(BodyCommand command);
     void insert_transit_body(BodyCommand command);
@@ -174,6 +170,8 @@ class CombinationList {
     bool running_ = false;
 
     std::vector<CombinationRow> lines_{CombinationRow{}};
+    // The typed row of each line; empty for the empty line and for a line that does not read.
+    std::vector<std::optional<SearchRow>> searchRows_{std::nullopt};
     int lastIndex_ = 0;
     ListControls controls_;
 };

@@ -2,18 +2,18 @@
 
 namespace horalun {
 
-CombinationRow lunation_row(Lunation kind, const SearchChart& chart) {
+SearchRow lunation_row(Lunation kind, const SearchChart& chart) {
     switch (kind) {
         case Lunation::New:
-            return {"Slunce", "Měsíc", "0:0"};
+            return {SearchPoint::slunce, SearchPoint::mesic, 0.0};
         case Lunation::Full:
-            return {"Slunce", "Měsíc", "180:0"};
+            return {SearchPoint::slunce, SearchPoint::mesic, 180.0};
         case Lunation::Fertile:
             break;
     }
     const double angle =
         angle_from_to(chart.natalLon[PointKey::slunce], chart.natalLon[PointKey::mesic]);
-    return {"Slunce", "Měsíc", format_angle_text(angle)};
+    return {SearchPoint::slunce, SearchPoint::mesic, rounded_to_minutes(angle)};
 }
 
 SearchOutcome run_lunation(AspectSearch& search, Lunation kind, SearchInputs& inputs,

@@ -8,9 +8,9 @@ namespace horalun {
 
 enum class Lunation { New, Full, Fertile };
 
-// The one combination row a lunation command searches: "Slunce", "Měsíc" and "0:0", "180:0" or
-// the natal angle from the Sun to the Moon as degrees and minutes.
-CombinationRow lunation_row(Lunation kind, const SearchChart& chart);
+// The one row a lunation command searches: the Sun and the Moon at 0°, 180° or the natal angle
+// from the Sun to the Moon in whole minutes, as the angle pre-fill writes it.
+SearchRow lunation_row(Lunation kind, const SearchChart& chart);
 
 // Runs the ready-made search with the window's start date, year count and duplicate filter. The
 // window empties its combination list before and after, as the command does.

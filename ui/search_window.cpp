@@ -800,7 +800,7 @@ void SearchWindow::showOutcome(const SearchOutcome& out) {
 
 void SearchWindow::runSearch() {
     if (search_->state.running) return;
-    const std::vector<CombinationRow> rows = list_.rows();
+    const std::vector<SearchRow> rows = list_.search_rows();
     execute([this, rows](SearchInputs& in, const ProgressCallback& p) {
         return search_->run_search(rows, in, p);
     });
@@ -818,12 +818,18 @@ void SearchWindow::runLunation(Lunation kind) {
         list_.select_second("Měsíc");
         edit2_->setText(q(list_.angle_text()));
     }
-    CombinationRow row = lunation_row(kind, search_->chart());
-    if (kind == Lunation::Fertile) row.angle = list_.angle_text();
-    list_.vloz_radek(row.first, row.second, row.angle);
+    SearchRow row = lunation_row(kind, search_->chart());
+    if (kind == Lunation::Fertile) {
+        // The command takes the angle field's text, as the pre-fill has just written it.
+        if (const auto angle = parse_angle_text(list_.angle_text())) {
+            row.angle = *angle;
+            row.angleText = list_.angle_text();
+        }
+    }
+    list_.vloz_radek(row);
     afterInsert();
-    execute([this](SearchInputs& in, const ProgressCallback& p) {
-        return search_->run_search(list_.rows(), in, p);
+    execute([this, row](SearchInputs& in, const ProgressCallback& p) {
+        return search_->run_search({row}, in, p);
     });
     list_.delete_all();
     refreshList();

@@ -34,16 +34,17 @@ TEST(AspectCounts, RowsOfThePairAndAngleSets) {
     CountSettings minus;
     minus.harmonious = false;
     const auto natal = counting_rows(minus, false);
-    EXPECT_EQ(natal.front(), (CombinationRow{"Slunce", "Měsíc", "90:0"}));
-    EXPECT_EQ(natal.back(), (CombinationRow{"Chiron", "Severní Uzel", "180:0"}));
-    EXPECT_EQ(counting_rows(minus, true).front(), (CombinationRow{"Slunce", "Slunce", "90:0"}));
+    using P = SearchPoint;
+    EXPECT_EQ(natal.front(), (SearchRow{P::slunce, P::mesic, 90}));
+    EXPECT_EQ(natal.back(), (SearchRow{P::chiron, P::s_uzel, 180}));
+    EXPECT_EQ(counting_rows(minus, true).front(), (SearchRow{P::slunce, P::slunce, 90}));
 }
 
 TEST(AspectCounts, CandidateWithinFiveDegrees) {
     // Saturn and Pluto: the angle stays near 90 for weeks; a day is counted when it comes
     // within 5° of it (the bound 0.14 reaches 85 from 84.9, not from 84.8).
     SearchChart chart;
-    auto row = *prepare_row({"Saturn", "Pluto", "90:0"}, chart);
+    auto row = *prepare_row({SearchPoint::saturn, SearchPoint::pluto, 90}, chart);
     SearchDay day;
     const int saturn = 6, pluto = 9;
     struct Case {
@@ -57,7 +58,7 @@ TEST(AspectCounts, CandidateWithinFiveDegrees) {
         EXPECT_EQ(is_counting_candidate_day(row, day), c.counted) << c.angle;
     }
     // Conjunction rows reach across 0°: 357 is within 5° of 0.
-    row = *prepare_row({"Saturn", "Pluto", "0:0"}, chart);
+    row = *prepare_row({SearchPoint::saturn, SearchPoint::pluto, 0}, chart);
     day.lon[pluto] = 97;
     EXPECT_TRUE(is_counting_candidate_day(row, day));
 }

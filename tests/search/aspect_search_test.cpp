@@ -9,12 +9,15 @@
 #include "../core/ephemeris_fixture.h"
 #include "core/ephemeris.h"
 #include "data/text_format.h"
+#include "typed_rows.h"
 
 namespace horalun {
 namespace {
 
 using testing::EphemerisFixture;
 using testing::FixtureDay;
+using testing::typed;
+using testing::typed_row;
 
 SearchChart natal_chart() {
     SearchChart c;
@@ -48,7 +51,7 @@ std::vector<std::array<std::string, 6>> cells(const SearchResultList& list) {
 SearchOutcome run(AspectSearch& search, std::vector<CombinationRow> rows, const char* from,
                   const char* years = "1", bool filter = false, const char* filterDays = "") {
     SearchInputs in{from, years, filter, filterDays};
-    return search.run_search(rows, in);
+    return search.run_search(typed(rows), in);
 }
 
 TEST(AspectSearchParts, ResultTimeText) {
@@ -106,16 +109,16 @@ TEST(AspectSearchParts, PreparedRows) {
     chart.orbs[11] = 8;  // out_out_ost
     chart.cusp[1] = 123.5;
     // The sextile test (60 ± 8) matches first, the later septile test (51.429 ± 1) replaces it.
-    EXPECT_EQ(prepare_row({"Jupiter", "Saturn", "52:0"}, chart)->aspect, "septil");
+    EXPECT_EQ(prepare_row(typed_row({"Jupiter", "Saturn", "52:0"}), chart)->aspect, "septil");
     // A house has no bound of its own: the pair takes the moving point's.
-    const auto house = prepare_row({"Slunce", "1. dům", "90:0"}, chart);
+    const auto house = prepare_row(typed_row({"Slunce", "1. dům", "90:0"}), chart);
     ASSERT_TRUE(house);
     EXPECT_DOUBLE_EQ(house->bound, 1.1);
     EXPECT_EQ(house->second.slot, -1);
     EXPECT_DOUBLE_EQ(house->second.fixed, 123.5);
     EXPECT_EQ(house->secondCaption, "1. dům");
     // "Pozice" keeps the angle text as its aspect and stands at the angle.
-    const auto position = prepare_row({"Mars", "Pozice", "15:0"}, chart);
+    const auto position = prepare_row(typed_row({"Mars", "Pozice", "15:0"}), chart);
     EXPECT_EQ(position->aspect, "15:0");
     EXPECT_TRUE(position->fixedPosition);
     EXPECT_DOUBLE_EQ(position->second.fixed, 15.0);
@@ -123,21 +126,22 @@ TEST(AspectSearchParts, PreparedRows) {
     // north node's column.
     chart.transitMode = true;
     chart.natalLon[PointKey::s_uzel] = 300;
-    const auto node = prepare_row({"Jižní Uzel", "Jižní Uzel", "0:0"}, chart);
+    const auto node = prepare_row(typed_row({"Jižní Uzel", "Jižní Uzel", "0:0"}), chart);
     EXPECT_DOUBLE_EQ(node->first.fixed, 120);
     EXPECT_TRUE(node->second.southNode);
-    EXPECT_FALSE(prepare_row({"Slunce", "Měsíc", ":5"}, chart));
-    EXPECT_FALSE(prepare_row({"Nikdo", "Měsíc", "0:0"}, chart));
+    // "Pozice" stands only second.
+    EXPECT_FALSE(prepare_row({SearchPoint::pozice, SearchPoint::mesic, 15}, chart));
 }
 
 TEST(AspectSearchParts, NatalRowChecks) {
-    EXPECT_FALSE(check_combination_rows({{"Slunce", "Měsíc", "0:0"}}));
-    const auto same = check_combination_rows({{"Slunce", "Měsíc", "0:0"}, {"Mars", "Mars", "0:0"}});
+    EXPECT_FALSE(check_combination_rows(typed({{"Slunce", "Měsíc", "0:0"}})));
+    const auto same =
+        check_combination_rows(typed({{"Slunce", "Měsíc", "0:0"}, {"Mars", "Mars", "0:0"}}));
     ASSERT_TRUE(same);
     EXPECT_EQ(same->status, SearchOutcome::Status::SamePoints);
     EXPECT_EQ(same->row, 1);
     EXPECT_EQ(same->message, kSearchSamePointsMessage);
-    const auto nodes = check_combination_rows({{"Severní Uzel", "Jižní Uzel", "180:0"}});
+    const auto nodes = check_combination_rows(typed({{"Severní Uzel", "Jižní Uzel", "180:0"}}));
     ASSERT_TRUE(nodes);
     EXPECT_EQ(nodes->status, SearchOutcome::Status::BothNodes);
 }
@@ -331,8 +335,8 @@ TEST(AspectSearchRun, DuplicateFilter) {
     // The Moon passes 30° and 60° from the resting Sun 2.5 days apart.
     EphemerisFixture fx(2000, 1, 1, moving("mesic", 20, 12, 6));
     AspectSearch search(Database::open(fx.path()), natal_chart());
-    const std::vector<CombinationRow> rows = {{"Slunce", "Měsíc", "30:0"},
-                                              {"Slunce", "Měsíc", "60:0"}};
+    const std::vector<SearchRow> rows =
+        typed({{"Slunce", "Měsíc", "30:0"}, {"Slunce", "Měsíc", "60:0"}});
     struct Case {
         bool filter;
         const char* days;
@@ -385,7 +389,7 @@ class GeneratedDataSearch : public ::testing::Test {
 
 TEST_F(GeneratedDataSearch, SpanAndYearBound) {
     AspectSearch search(db, natal_chart());
-    const std::vector<CombinationRow> rows = {{"Slunce", "Měsíc", "0:0"}};
+    const std::vector<SearchRow> rows = typed({{"Slunce", "Měsíc", "0:0"}});
     struct Case {
         const char *from, *years, *usedYears;
         int firstY, firstM, firstD, lastY, lastM, lastD;
@@ -467,7 +471,7 @@ TEST_F(GeneratedDataSearch, PointsTheChartDoesNotShowAreRefused) {
     for (const char* caption : {"Jižní Uzel", "Bod štěstí"}) {
         SearchInputs in{"1.1.2000", "1", false, ""};
         const SearchOutcome out =
-            search.run_search({{"Slunce", "Mars", "0:0"}, {caption, "Mars", "0:0"}}, in);
+            search.run_search(typed({{"Slunce", "Mars", "0:0"}, {caption, "Mars", "0:0"}}), in);
         EXPECT_EQ(out.status, SearchOutcome::Status::HiddenPoint);
         EXPECT_EQ(out.message,
                   "Bod „" + std::string(caption) + "“ není v horoskopu zapnutý, nelze ho hledat.");
@@ -479,7 +483,7 @@ TEST_F(GeneratedDataSearch, NewAndFullMoonsOver250YearsNoneMissingNoneExtra) {
     AspectSearch search(db, natal_chart());
     for (const char* angle : {"0:0", "180:0"}) {
         SearchInputs in{"1.1.1900", "250", false, ""};
-        search.run_search({{"Slunce", "Měsíc", angle}}, in);
+        search.run_search(typed({{"Slunce", "Měsíc", angle}}), in);
         const auto& rows = search.results.rows();
         // 250 years hold 3092 synodic months.
         ASSERT_NEAR(double(rows.size()), 3092, 1) << angle;
@@ -494,7 +498,7 @@ TEST_F(GeneratedDataSearch, APassageAtZeroHoursUtIsListedOnce) {
     // The Moon's trine to Mars on 10.12.2024 falls on 0 h UT of the table.
     AspectSearch search(db, natal_chart());
     SearchInputs in{"1.12.2024", "1", false, ""};
-    search.run_search({{"Měsíc", "Mars", "120:0"}}, in);
+    search.run_search(typed({{"Měsíc", "Mars", "120:0"}}), in);
     const auto& rows = search.results.rows();
     ASSERT_GE(rows.size(), 12u);
     int onTheDay = 0;
@@ -515,7 +519,8 @@ TEST_F(GeneratedDataSearch, StopKeepsTheResultsFoundSoFar) {
         return step.done < 100;
     };
     SearchInputs in{"1.1.2000", "10", false, ""};
-    const SearchOutcome out = search.run_search({{"Slunce", "Měsíc", "0:0"}}, in, stopOnDay100);
+    const SearchOutcome out =
+        search.run_search(typed({{"Slunce", "Měsíc", "0:0"}}), in, stopOnDay100);
     EXPECT_EQ(out.status, SearchOutcome::Status::Stopped);
     EXPECT_EQ(calls, 101);
     EXPECT_EQ(search.results.size(), 4u);  // 6.1., 5.2., 6.3., 4.4.2000
@@ -526,7 +531,7 @@ TEST_F(GeneratedDataSearch, NatalChecksAndBusyRun) {
     AspectSearch search(db, natal_chart());
     SearchInputs in{"1.1.2000", "1", false, ""};
     SearchOutcome out = search.run_search(
-        {{"Slunce", "Měsíc", "0:0"}, {"Severní Uzel", "Jižní Uzel", "180:0"}}, in);
+        typed({{"Slunce", "Měsíc", "0:0"}, {"Severní Uzel", "Jižní Uzel", "180:0"}}), in);
     EXPECT_EQ(out.status, SearchOutcome::Status::BothNodes);
     EXPECT_EQ(out.row, 1);
     EXPECT_TRUE(search.results.empty());
@@ -534,10 +539,10 @@ TEST_F(GeneratedDataSearch, NatalChecksAndBusyRun) {
     std::optional<SearchOutcome> inner;
     const ProgressCallback nested = [&](const ProgressStep&) {
         SearchInputs again{"1.1.2000", "1", false, ""};
-        if (!inner) inner = search.run_search({{"Slunce", "Měsíc", "0:0"}}, again);
+        if (!inner) inner = search.run_search(typed({{"Slunce", "Měsíc", "0:0"}}), again);
         return true;
     };
-    out = search.run_search({{"Slunce", "Měsíc", "0:0"}}, in, nested);
+    out = search.run_search(typed({{"Slunce", "Měsíc", "0:0"}}), in, nested);
     ASSERT_TRUE(inner);
     EXPECT_EQ(inner->status, SearchOutcome::Status::Busy);
     EXPECT_EQ(out.status, SearchOutcome::Status::Done);
@@ -552,7 +557,7 @@ TEST_F(GeneratedDataSearch, TransitSaturnReturns) {
     chart.natalLon[PointKey::saturn] = 40.0;
     AspectSearch search(db, chart);
     SearchInputs in{"2.1.1960", "70", false, ""};
-    search.run_search({{"Saturn", "Saturn", "0:0"}}, in);
+    search.run_search(typed({{"Saturn", "Saturn", "0:0"}}), in);
     std::array<int, 3> passes{};  // around 1970, 1999 and 2028
     for (const SearchResultRow& r : search.results.rows()) {
         EXPECT_EQ(r.first, "Saturn");
@@ -566,7 +571,7 @@ TEST_F(GeneratedDataSearch, TransitSaturnReturns) {
     EXPECT_EQ(passes, (std::array<int, 3>{1, 1, 3}));
     // With the filter at 400 days each return is listed once.
     SearchInputs filtered{"2.1.1960", "70", true, "400"};
-    search.run_search({{"Saturn", "Saturn", "0:0"}}, filtered);
+    search.run_search(typed({{"Saturn", "Saturn", "0:0"}}), filtered);
     EXPECT_EQ(search.results.size(), 3u);
 }
 

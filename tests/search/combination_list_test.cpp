@@ -132,6 +132,11 @@ TEST(CombinationList, SingleInsertChecksAndMessages) {
             EXPECT_FALSE(msg);
             ASSERT_EQ(list.rows().size(), 1u);
             EXPECT_EQ(list.rows()[0], (CombinationRow{c.first, c.second, c.fieldAfter}));
+            // The search runs on the line as read when it went in.
+            ASSERT_EQ(list.search_rows().size(), 1u);
+            EXPECT_EQ(list.search_rows()[0].angleText, c.fieldAfter);
+            EXPECT_EQ(list.search_rows()[0].first, search_point_from_caption(c.first));
+            EXPECT_EQ(list.search_rows()[0].second, search_point_from_caption(c.second));
             EXPECT_TRUE(list.controls().search);
             EXPECT_TRUE(list.controls().deleteLine);
             EXPECT_TRUE(list.controls().deleteAll);
@@ -392,8 +397,12 @@ TEST(CombinationList, DeletingLines) {
     list.set_angle_text("4:0");
     list.insert_single();
     EXPECT_EQ(angles(list), (std::vector<std::string>{"1:0", "3:0", "4:0"}));
+    std::vector<double> typedAngles;
+    for (const SearchRow& r : list.search_rows()) typedAngles.push_back(r.angle);
+    EXPECT_EQ(typedAngles, (std::vector<double>{1, 3, 4}));
 
     list.delete_all();
+    EXPECT_TRUE(list.search_rows().empty());
     EXPECT_EQ(list.lines().size(), 1u);
     EXPECT_EQ(list.last_index(), 0);
     EXPECT_FALSE(list.controls().search || list.controls().deleteLine || list.controls().deleteAll);

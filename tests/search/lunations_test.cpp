@@ -98,8 +98,10 @@ TEST_F(LunationsTest, FullMoonsOf2000NeverDroppedByTheFilter) {
 
 TEST_F(LunationsTest, FertileDaysReturnToTheNatalAngle) {
     EXPECT_EQ(lunation_row(Lunation::Fertile, search.chart()),
-              (CombinationRow{"Slunce", "Měsíc", "90:0"}));
-    EXPECT_EQ(lunation_row(Lunation::Fertile, chart_with(350.5, 20.25)).angle, "29:45");
+              (SearchRow{SearchPoint::slunce, SearchPoint::mesic, 90}));
+    const SearchRow fertile = lunation_row(Lunation::Fertile, chart_with(350.5, 20.25));
+    EXPECT_EQ(fertile.angle, 29.75);
+    EXPECT_EQ(row_angle_text(fertile), "29:45");
     SearchInputs in{"1.1.2000", "1", false, ""};
     run_lunation(search, Lunation::Fertile, in);
     ASSERT_GE(search.results.size(), 12u);

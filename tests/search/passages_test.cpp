@@ -8,6 +8,7 @@
 
 #include "core/ephemeris.h"
 #include "search/aspect_search.h"
+#include "typed_rows.h"
 
 namespace horalun {
 namespace {
@@ -72,7 +73,8 @@ TEST_F(PassagesAgainstSwissEphemeris, SlowPairsOverTheWholeTable) {
         for (const char* angle : p.angles) {
             SCOPED_TRACE(::testing::Message() << p.first << " " << p.second << " " << angle);
             SearchInputs in{"2.1.1800", "399", false, ""};
-            const SearchOutcome out = search.run_search({{p.first, p.second, angle}}, in);
+            const SearchOutcome out =
+                search.run_search(testing::typed({{p.first, p.second, angle}}), in);
             ASSERT_EQ(out.status, SearchOutcome::Status::Done) << out.message;
             const auto& rows = search.results.rows();
             ASSERT_FALSE(rows.empty());
