@@ -119,8 +119,8 @@ struct ComputedChart {
     std::string natalDate, transitDate;
 };
 
-std::optional<ComputedChart> compute_chart(const CommonOptions& common, const ChartOptions& options,
-                                           int& status) {
+std::optional<ComputedChart> natal_chart_session(const CommonOptions& common,
+                                                 const ChartOptions& options, int& status) {
     ScratchFolder scratch;
     if (scratch.path().empty()) {
         std::cerr << "Dočasnou složku nelze vytvořit.\n";
@@ -181,7 +181,7 @@ int search_and_print(const CommonOptions& common, const SearchArgs& s,
                      const std::function<SearchOutcome(AspectSearch&, SearchInputs&,
                                                        const ProgressCallback&)>& run) {
     int status = 0;
-    auto computed = compute_chart(common, s.chart, status);
+    auto computed = natal_chart_session(common, s.chart, status);
     if (!computed) return status;
     AspectSearch search(computed->db, computed->chart);
     // The window's start date is the chart's date (the second chart's in transit mode).
