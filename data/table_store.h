@@ -1,6 +1,8 @@
 // The table store: cursors over the tables of data.tdb, an SQLite 3 file.
 // A cursor seeks through SQLite's own index and reads a small window of rows around its current
 // record, so neither opening a cursor nor stepping through a table costs a pass over the table.
+// Implemented by store_*.cpp (the file, its SQL, the conversion of stored values) and
+// cursor_*.cpp (the cursor), which share table_store_internal.h.
 #pragma once
 
 #include <functional>
@@ -21,7 +23,7 @@ struct sqlite3_stmt;
 namespace horalun {
 
 namespace detail {
-struct StoreCell;  // one stored value, defined in table_store.cpp
+struct StoreCell;  // one stored value, defined in table_store_internal.h
 }
 
 // Any failure of the store: a missing file or table, an unknown field or index, a write to a
@@ -265,7 +267,7 @@ class Cursor {
     void load_order();         // the order in memory
     sqlite3_stmt* query(Query q) const;
     std::string query_sql(Query q) const;
-    // Row fetches into a window; see table_store.cpp.
+    // Row fetches into a window; see cursor_rows.cpp.
     int read_rows(sqlite3_stmt* stmt, RowWindow& w, bool front) const;
     void fetch_edge(RowWindow& w, bool fromEnd, long long offset, int count) const;
     int fetch_adjacent(RowWindow& w, bool forward, long long rowid, const detail::StoreCell* key,
@@ -277,14 +279,23 @@ class Cursor {
     long long rank_of_current() const;
     SearchKey search_key(std::string_view keyText) const;
     bool locate(const SearchKey& k, RowWindow*& where, int& index, bool& exact);
+    bool seek(std::string_view keyText, bool nearest);  // findKey and findNearest
     void adopt(RowWindow* where, int index);
+    void to_end(bool last);   // first() and last()
+    void step(bool forward);  // next() and prior()
     void go_to(long long position);
     void sync() const;  // catches up with writes made since the rows were read
     void reanchor() const;
+    void move_past(long long rowid, const detail::StoreCell* key) const;
     long long current_id() const;
     void scrolled(long long oldRow, bool recordChanged = false);
     const detail::StoreCell* current_row() const;
+    const detail::StoreCell& value_at(int position) const;  // checks the position
+    // Refuses a value its typed read cannot convert, naming it, the field and the table.
+    [[noreturn]] void refuse_value(int position, const char* notWhat) const;
     detail::StoreCell& pending_cell(int position);
+    // Assigns a number as the field's type takes it; a word field refuses a whole beyond 0..65535.
+    void store_number(int position, long long whole, double number, std::string_view text);
 
     std::unique_ptr<Impl> impl_;
     std::shared_ptr<Database> db_;

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <random>
 #include <stdexcept>
 
@@ -693,6 +694,146 @@ TEST_F(StoreTest, TypedSettersStoreInTheFieldsOwnType) {
     EXPECT_EQ(d.asText("datum"), "31.3.2024");
     EXPECT_EQ(d.asText("cas"), "18:00:00");
     EXPECT_TRUE(d.isNull("delka"));
+}
+
+// Every typed read of a field as one text, "asText|asInteger|asFloat|asBoolean|asDateTime",
+// with "!" for a read that throws.
+std::string readings(const Cursor& c, const char* field) {
+    auto attempt = [](auto read) -> std::string {
+        try {
+            return read();
+        } catch (const TableError&) {
+            return "!";
+        }
+    };
+    return attempt([&] { return c.asText(field); }) + "|" +
+           attempt([&] { return std::to_string(c.asInteger(field)); }) + "|" +
+           attempt([&] { return format_float_text(c.asFloat(field)); }) + "|" +
+           (c.asBoolean(field) ? "1" : "0") + "|" +
+           attempt([&] { return format_float_text(c.asDateTime(field)); });
+}
+
+// What each field type makes of each kind of stored value: numbers, texts (files written by
+// other programs hold them in any field), values beyond the calendar.
+TEST(StoreCells, StoredValuesReadAsEveryType) {
+    TempFile file(
+        "CREATE TABLE v (d DATE, t TIME, dt DATETIME, f FLOAT, w WORD, i INTEGER, b BOOLEAN,"
+        " s VARCHAR(20), m MEMO); CREATE INDEX d ON v(d);");
+    auto db = Database::open(file.path());
+    const struct {
+        const char* field;
+        const char* stored;  // SQL
+        const char* read;
+    } cases[] = {
+        {"d", "24221", "24.4.1966|24221|24221|1|24221"},
+        {"d", "24221.75", "24.4.1966|24222|24221.75|1|24221.75"},
+        {"d", "'24.4.1966'", "24.4.1966|!|24221|0|24221"},
+        {"d", "'24.4.1966 9:03'", "24.4.1966 9:03|!|24221.377083333333|0|24221.377083333333"},
+        {"d", "'9:03'", "9:03|!|!|0|0.3770833333333333"},
+        {"d", "1e7", "1e+07|10000000|1e+07|1|1e+07"},
+        {"t", "0.5", "12:00:00|1|0.5|1|0.5"},
+        {"t", "1.25", "6:00:00|1|1.25|1|1.25"},
+        {"t", "-0.25", "18:00:00|0|-0.25|1|-0.25"},
+        {"t", "' 9:03 '", " 9:03 |!|0.3770833333333333|0|0.3770833333333333"},
+        {"dt", "24221.376", "24.4.1966 9:01:26|24221|24221.376|1|24221.376"},
+        {"dt", "'x'", "x|!|!|0|!"},
+        {"f", "3", "3|3|3|1|3"},
+        {"f", "'1,5'", "1,5|!|!|0|!"},
+        {"f", "' '", " |!|!|0|0"},
+        {"f", "''", "|0|0|0|0"},
+        {"w", "7.5", "7.5|8|7.5|1|7.5"},
+        {"w", "1e19", "1e+19|!|1e+19|1|1e+19"},
+        {"i", "9000000000", "9000000000|9000000000|9e+09|1|9e+09"},
+        {"i", "'12x'", "12x|!|!|0|!"},
+        {"b", "'True'", "True|1|1|1|!"},
+        {"b", "'yes'", "yes|!|!|1|!"},
+        {"b", "2", "True|2|2|1|2"},
+        {"b", "0.5", "True|1|0.5|1|0.5"},
+        {"s", "'Novák'", "Novák|!|!|0|!"},
+        {"s", "'12'", "12|12|12|1|!"},
+        {"s", "'tRUE'", "tRUE|!|!|1|!"},
+        {"m", "12", "12|12|12|1|12"},
+        {"m", "1.5", "1.5|2|1.5|1|1.5"},
+        {"m", "NULL", "|0|0|0|0"},
+    };
+    for (const auto& k : cases) {
+        exec(db->handle(), std::string("DELETE FROM v; INSERT INTO v (") + k.field + ") VALUES (" +
+                               k.stored + ");");
+        Cursor c(db, "v", true);
+        EXPECT_EQ(readings(c, k.field), k.read) << k.field << " " << k.stored;
+    }
+    // The decimal separator of the file's format reads a stored text too.
+    exec(db->handle(), "DELETE FROM v; INSERT INTO v (f) VALUES ('1,5');");
+    db->set_format(TextFormat{'.', ','});
+    Cursor c(db, "v", true);
+    EXPECT_EQ(readings(c, "f"), "1,5|!|1.5|0|!");
+    db->set_format(TextFormat{});
+
+    // A date index orders stored texts by the date they name, others with the nulls first.
+    exec(db->handle(),
+         "DELETE FROM v; INSERT INTO v (d, s) VALUES (24221, 'a'), "
+         "('1.1.1900', 'b'), (NULL, 'c'), ('x', 'd'), (24221.5, 'e');");
+    Cursor k(db, "v", true);
+    k.selectIndex("d");
+    std::string order;
+    for (k.first(); !k.eof(); k.next()) order += k.asText("s");
+    EXPECT_EQ(order, "cdbae");
+    EXPECT_TRUE(k.findKey("1.1.1900"));
+    EXPECT_EQ(k.asText("s"), "b");
+}
+
+// What each setter stores in each field type, read back as text; "!" where it refuses.
+TEST_F(StoreTest, SettersStoreInEveryFieldType) {
+    const double moment = serial_from_ymd(1966, 4, 24) + 0.75;
+    const struct {
+        const char* field;
+        const char* fromText;  // setText(" 5 ")
+        const char* values;    // setInteger(5), setFloat(2.5), setBoolean(true), setDateTime
+    } cases[] = {
+        {"jmeno", " 5 ", "5|2.5|True|24.4.1966 18:00:00"},
+        {"datum", "!", "4.1.1900|1.1.1900|31.12.1899|24.4.1966"},
+        {"cas", "!", "0:00:00|12:00:00|0:00:00|18:00:00"},
+        {"okamzik", "!", "4.1.1900|1.1.1900 12:00:00|31.12.1899|24.4.1966 18:00:00"},
+        {"poznamka", " 5 ", "5|2.5|True|24.4.1966 18:00:00"},
+        {"letni", "!", "True|True|True|True"},
+        {"delka", "5", "5|2.5|1|24221.75"},
+        {"pocet", "5", "5|3|1|24222"},
+        {"kod", "5", "5|3|1|24222"},
+    };
+    Cursor c(db_, "lide");
+    for (const auto& k : cases) {
+        c.edit();
+        std::string fromText = "!";
+        try {
+            c.setText(k.field, " 5 ");
+            fromText = c.asText(k.field);
+        } catch (const TableError&) {
+        }
+        EXPECT_EQ(fromText, k.fromText) << k.field;
+        std::string values;
+        c.setInteger(k.field, 5);
+        values += c.asText(k.field) + "|";
+        c.setFloat(k.field, 2.5);
+        values += c.asText(k.field) + "|";
+        c.setBoolean(k.field, true);
+        values += c.asText(k.field) + "|";
+        c.setDateTime(k.field, moment);
+        values += c.asText(k.field);
+        EXPECT_EQ(values, k.values) << k.field;
+        c.cancel();
+    }
+    // Values a field cannot hold are refused before anything is assigned.
+    c.edit();
+    EXPECT_THROW(c.setInteger("pocet", -1), TableError);
+    EXPECT_THROW(c.setFloat("pocet", 65535.5), TableError);
+    EXPECT_THROW(c.setFloat("kod", 1e19), TableError);
+    EXPECT_THROW(c.setFloat("delka", std::numeric_limits<double>::infinity()), TableError);
+    EXPECT_THROW(c.setDateTime("okamzik", 1e7), TableError);
+    EXPECT_THROW(c.setDateTime("pocet", -1), TableError);
+    EXPECT_EQ(c.asText("pocet"), "3");
+    c.setFloat("letni", 1e19);
+    EXPECT_EQ(c.asText("letni"), "True");
+    c.cancel();
 }
 
 TEST_F(StoreTest, CancelDropsPendingValuesAndNavigationPostsThem) {
