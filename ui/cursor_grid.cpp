@@ -14,14 +14,11 @@
 #include "data/names_table.h"
 #include "data/text_format.h"
 #include "ui/guarded.h"
+#include "ui/qt_text.h"
 
 namespace horalun {
 
 namespace {
-
-QString q(std::string_view s) {
-    return QString::fromUtf8(s.data(), qsizetype(s.size()));
-}
 
 bool is_digit(QChar c) {
     return c >= QLatin1Char('0') && c <= QLatin1Char('9');

@@ -24,6 +24,7 @@
 #include "predict/retrogrades.h"
 #include "predict/returns.h"
 #include "ui/glyph_cache.h"
+#include "ui/guarded.h"
 #include "ui/version_check.h"
 
 namespace horalun {
@@ -250,5 +251,18 @@ class MainWindow : public QWidget {
     QTimer startupTimer_;
     QTimer versionTimer_;
 };
+
+template <typename Work>
+bool MainWindow::guarded(Work&& work) {
+    return run_guarded(session_->prompter, std::forward<Work>(work));
+}
+
+template <typename Make>
+bool MainWindow::openModal(Make&& make) {
+    return guarded([&] {
+        auto window = make();
+        window->exec();
+    });
+}
 
 }  // namespace horalun

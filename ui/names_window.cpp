@@ -12,15 +12,12 @@
 #include "core/chart_calculation.h"
 #include "data/names_table.h"
 #include "ui/guarded.h"
+#include "ui/qt_text.h"
 #include "ui/towns_window.h"
 
 namespace horalun {
 
 namespace {
-
-QString q(std::string_view s) {
-    return QString::fromUtf8(s.data(), qsizetype(s.size()));
-}
 
 constexpr int kMaxListedRecords = 10;
 

@@ -28,15 +28,12 @@
 #include "core/chart_calculation.h"
 #include "ui/guarded.h"
 #include "ui/key_filter.h"
+#include "ui/qt_text.h"
 #include "ui/sign_glyph.h"
 
 namespace horalun {
 
 namespace {
-
-QString q(std::string_view s) {
-    return QString::fromUtf8(s.data(), qsizetype(s.size()));
-}
 
 constexpr const char* kNatalTitle =
     "Astrologické výpočty aspektů planet a domů - základní / natální horoskop";
