@@ -1,6 +1,7 @@
 #include "core/chart.h"
 
 #include "core/arabic_parts.h"
+#include "core/chart_input.h"
 #include "core/houses.h"
 #include "core/notation.h"
 #include "core/zodiac.h"
@@ -10,9 +11,9 @@ namespace horalun {
 std::string_view ChartFailure::message() const {
     switch (kind) {
         case Kind::DayMissing:
-            return "Datum v databázi nenalezeno !";
+            return kDateNotFoundMessage;
         case Kind::NoPlacidus:
-            return "Pro tuto zeměpisnou šířku nelze domy Placidus spočítat !";
+            return kPlacidusFailedMessage;
         case Kind::None:
             break;
     }
@@ -96,8 +97,8 @@ void ChartComputation::natal() {
     }
 
     r_.cusp = cusps(m, req_.place, false);
-    const CuspLabels labels = cusp_labels(r_.cusp);
-    r_.cuspSign = labels.sign;
+    r_.cuspLabels = cusp_labels(r_.cusp);
+    const CuspLabels& labels = r_.cuspLabels;
     count_angle_signs(labels, r_.elements);
     r_.night = sun_is_below_horizon(r_.cusp[1], r_.cusp[7], r_.lon[PointKey::slunce]);
 

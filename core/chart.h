@@ -14,9 +14,13 @@
 #include "core/chart_request.h"
 #include "core/degree_meanings.h"
 #include "core/ephemeris.h"
+#include "core/houses.h"
 #include "core/points.h"
 
 namespace horalun {
+
+inline constexpr std::string_view kPlacidusFailedMessage =
+    "Pro tuto zeměpisnou šířku nelze domy Placidus spočítat !";
 
 // The second chart: its bodies, its Part of Fortune and its four angles.
 struct SecondChart {
@@ -31,8 +35,8 @@ struct ChartResult {
     PointMap<double> lon;           // the bodies, stesti and the chosen Arabic part
     DailyMotions motions;           // of the motion day; empty when the table lacks it
     bool hasMotions = false;
-    std::array<double, 13> cusp{};         // [1] ASC .. [4] IC .. [7] DESC .. [10] MC
-    std::array<std::string, 13> cuspSign;  // the sign of each cusp, as the house panel shows it
+    std::array<double, 13> cusp{};  // [1] ASC .. [4] IC .. [7] DESC .. [10] MC
+    CuspLabels cuspLabels;          // the sign and text of each cusp, as the house panel shows it
     bool night = false;
     std::array<int, 9> elements{};  // indexed by ElementCounter
     // The second chart; none without a request for it or when its day is not in the table.
@@ -46,9 +50,12 @@ struct ChartResult {
 
     Moment moment;                       // the natal chart's moment
     std::optional<Moment> secondMoment;  // the second chart's, when computed
-
-    bool retrograde(PointKey key) const { return bodies[key].retrograde; }
 };
+
+// The bodies whose retrograde mark a chart state keeps (the south node takes the north's).
+inline bool keeps_retrograde_mark(PointKey key) {
+    return key != PointKey::j_uzel && can_be_retrograde(key);
+}
 
 struct ChartFailure {
     enum class Kind {

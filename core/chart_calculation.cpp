@@ -145,7 +145,7 @@ void show(ChartSession& s_, const ChartResult& r) {
                             PointMap<bool>& retro, bool showHere) {
         for (PointKey key : kBodyOrder) {
             lon[key] = b[key].longitude;
-            if (key != PointKey::j_uzel && can_be_retrograde(key)) retro[key] = b[key].retrograde;
+            if (keeps_retrograde_mark(key)) retro[key] = b[key].retrograde;
             if (showHere) set_panel_row(panels.positions[key], b[key].text(), b[key].signName());
         }
     };
@@ -155,7 +155,7 @@ void show(ChartSession& s_, const ChartResult& r) {
     };
     bodies(r.bodies, st_.natalLon, st_.retroNatal, !st_.showTransitValues);
 
-    const CuspLabels labels = cusp_labels(r.cusp);
+    const CuspLabels& labels = r.cuspLabels;
     for (int i = 1; i <= 12; ++i) {
         st_.cusp[size_t(i)] = r.cusp[size_t(i)];
         set_panel_row(panels.houses[size_t(i)], labels.text[size_t(i)], labels.sign[size_t(i)]);

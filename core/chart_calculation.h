@@ -26,8 +26,6 @@
 
 namespace horalun {
 
-inline constexpr std::string_view kPlacidusFailedMessage =
-    "Pro tuto zeměpisnou šířku nelze domy Placidus spočítat !";
 inline constexpr const char* kAspectsFile = "aspekty.txt";
 
 class ChartSession {

@@ -696,8 +696,7 @@ ChartState rated_state(const ChartResult& r) {
     ChartState st;
     st.natalLon = r.lon;
     for (PointKey key : kBodyOrder)
-        if (key != PointKey::j_uzel && can_be_retrograde(key))
-            st.retroNatal[key] = r.bodies[key].retrograde;
+        if (keeps_retrograde_mark(key)) st.retroNatal[key] = r.bodies[key].retrograde;
     st.cusp = r.cusp;
     st.dailyMotion = r.motions.motion;
     return st;
