@@ -52,10 +52,7 @@ class Calculation {
     CalculationResult run();
 
   private:
-    ChartPlace place() const {
-        return {parse_coordinate(st_.lonText, false).value_or(Coordinate{}),
-                parse_coordinate(st_.latText, true).value_or(Coordinate{})};
-    }
+    ChartPlace place() const { return place_of(st_.lonText, st_.latText); }
     std::optional<ChartRequest::Second> second_chart();
 
     ChartSession& s_;
@@ -64,6 +61,17 @@ class Calculation {
 };
 
 }  // namespace
+
+ChartPlace place_of(std::string_view lonText, std::string_view latText) {
+    return {parse_coordinate(lonText, false).value_or(Coordinate{}),
+            parse_coordinate(latText, true).value_or(Coordinate{})};
+}
+
+ChartPlace input_place(const MainInputs& inputs, bool second) {
+    return second
+               ? place_of(inputs.text(InputField::TransitLon), inputs.text(InputField::TransitLat))
+               : place_of(inputs.text(InputField::NatalLon), inputs.text(InputField::NatalLat));
+}
 
 ChartOptions chart_options(ChartSession& session) {
     ChartState& st_ = session.state;

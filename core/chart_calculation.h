@@ -87,6 +87,11 @@ struct CalculationResult {
 // orbs are read from the settings now).
 ChartOptions chart_options(ChartSession& session);
 
+// The place of a longitude and a latitude text that passed validation.
+ChartPlace place_of(std::string_view lonText, std::string_view latText);
+// The natal or the second chart's place in the main inputs.
+ChartPlace input_place(const MainInputs& inputs, bool second);
+
 // The natal clock the main window shows for a chart computed from values.
 struct ShownClock {
     int serialDay = 0;

@@ -732,18 +732,14 @@ ValuesReport run_point_values(ChartSession& session) {
         session.prompter.message(kDateNotFoundMessage, MessageKind::Error);
         return report;
     }
-    const auto place = [&](InputField lon, InputField lat) {
-        return ChartPlace{parse_coordinate(in.text(lon), false).value_or(Coordinate{}),
-                          parse_coordinate(in.text(lat), true).value_or(Coordinate{})};
-    };
     ChartRequest natal;
     natal.moment = session.natalMoment;
-    natal.place = place(InputField::NatalLon, InputField::NatalLat);
+    natal.place = input_place(in, false);
     natal.motionDay = parse_date_text(in.text(InputField::NatalDate), session.format);
     natal.options = chart_options(session);
     ChartRequest second = natal;
     second.moment = *session.transitMoment;
-    second.place = place(InputField::TransitLon, InputField::TransitLat);
+    second.place = input_place(in, true);
     second.motionDay = parse_date_text(in.text(InputField::TransitDate), session.format);
     for (ChartRequest* r : {&natal, &second}) {
         const ChartOutcome out = compute_chart(session.ephemeris, *r);

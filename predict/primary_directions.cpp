@@ -460,17 +460,12 @@ bool PrimaryDirections::start(const DirectionRequest& req) {
     clock_ = natalClock;
     chart_.reset();
     chartRequest_ = ChartRequest{};
-    chartRequest_.place = {
-        parse_coordinate(in.text(InputField::NatalLon), false).value_or(Coordinate{}),
-        parse_coordinate(in.text(InputField::NatalLat), true).value_or(Coordinate{})};
+    chartRequest_.place = input_place(in, false);
     chartRequest_.options = chart_options(session_);
     // A second chart on screen stays paired with every position, as the window computes it.
     if (session_.state.transitMode && session_.transitMoment)
-        chartRequest_.second = ChartRequest::Second{
-            *session_.transitMoment,
-            {parse_coordinate(in.text(InputField::TransitLon), false).value_or(Coordinate{}),
-             parse_coordinate(in.text(InputField::TransitLat), true).value_or(Coordinate{})},
-            session_.state.partnerMode};
+        chartRequest_.second = ChartRequest::Second{*session_.transitMoment, input_place(in, true),
+                                                    session_.state.partnerMode};
 
     const DirectionMethod method =
         request.outcome == 0 ? DirectionMethod::Ascendant : DirectionMethod::Midheaven;

@@ -44,9 +44,7 @@ void compute_at(ChartSession& session, PredictRun& run, const MainInputs::Values
                 const Moment& standard, const ShownClock& clock) {
     ChartRequest request;
     request.moment = standard;
-    request.place = {
-        parse_coordinate(session.inputs.text(InputField::NatalLon), false).value_or(Coordinate{}),
-        parse_coordinate(session.inputs.text(InputField::NatalLat), true).value_or(Coordinate{})};
+    request.place = input_place(session.inputs, false);
     request.motionDay = clock.serialDay;
     request.options = chart_options(session);
     const ChartOutcome outcome = compute_chart(session.ephemeris, request, &session.meanings);
