@@ -37,6 +37,13 @@ void MainInputs::setText(InputField field, std::string_view text) {
     }
 }
 
+void MainInputs::setClockChoice(bool second, ClockChoice clock) {
+    ClockChoice& current = values_.clocks[second ? 1 : 0];
+    if (current == clock) return;
+    current = std::move(clock);
+    (second ? state_.transitDstSettled : state_.natalDstSettled) = false;
+}
+
 void MainInputs::setClock(std::string_view date, std::string_view time, bool summer, bool winter) {
     setText(InputField::NatalDate, date);
     setText(InputField::NatalTime, time);

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "core/chart_state.h"
+#include "data/clock_choice.h"
 
 namespace horalun {
 
@@ -53,6 +54,7 @@ class MainInputs {
                                          "24.4.1966", "9:03",      "14E25", "50N05"};
         std::array<bool, kBoxCount> boxes{};
         bool placidus = false;  // "Plac&idus" instead of "Re&giomontanus"
+        std::array<ClockChoice, 2> clocks{};  // how the natal and the second chart's clock is read
     };
 
     explicit MainInputs(ChartState& state);
@@ -69,6 +71,10 @@ class MainInputs {
     // The natal date, time and summer and winter marks of a chart computed elsewhere, settled
     // as they are (no click effects, no new summer-time decision).
     void setClock(std::string_view date, std::string_view time, bool summer, bool winter);
+
+    const ClockChoice& clockChoice(bool second) const { return values_.clocks[second ? 1 : 0]; }
+    // A new way of reading that chart's clock unsettles its summer-time decision.
+    void setClockChoice(bool second, ClockChoice clock);
 
     bool placidus() const { return values_.placidus; }
     void setPlacidus(bool placidus) { values_.placidus = placidus; }
