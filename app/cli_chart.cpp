@@ -13,9 +13,12 @@ const char* kUsage =
     "Použití: horalun-cli chart [--date D] [--time T] [--lon L] [--lat B] [--placidus]\n"
     "  [--person \"PŘÍJMENÍ JMÉNO\"]\n"
     "  [--summer] [--winter] [--dst-mode 1|2|3] [--answer yes|no] [--night-formula on|off]\n"
+    "  [--cet | --lmt | --zone PÁSMO | --place \"NÁZEV[, ZEMĚ]\" [--clock local]] [--dst yes|no]\n"
     "  [--fortune] [--south-node] [--arabic N] [--death-variant V]\n"
     "  [--no-planet-aspects] [--house-aspects]\n"
     "  [--transit DATUM ČAS DÉLKA ŠÍŘKA] [--partner] [--transit-summer] [--transit-winter]\n"
+    "  [--transit-cet | --transit-lmt | --transit-zone PÁSMO | --transit-place \"NÁZEV[, ZEMĚ]\"\n"
+    "   [--transit-clock local]] [--transit-dst yes|no]\n"
     "  [--angles ASC,MC,DESC,IC] [--show-transit-values] [--json] [--data SOUBOR]\n";
 
 }  // namespace

@@ -23,6 +23,20 @@ json position_json(double lon) {
 }
 }  // namespace
 
+json clock_json(const ClockUse& clock) {
+    const int a = std::abs(clock.utOffset);
+    char offset[16];
+    std::snprintf(offset, sizeof offset, "%c%02d:%02d:%02d", clock.utOffset < 0 ? '-' : '+',
+                  a / 3600, a % 3600 / 60, a % 60);
+    return {{"zone", clock.zone.empty() ? json(nullptr) : json(clock.zone)},
+            {"abbreviation", clock.abbreviation},
+            {"meanTime", clock.meanTime},
+            {"utcOffset", offset},
+            {"utcOffsetSeconds", clock.utOffset},
+            {"ut", format_iso_ut(double(clock.ut) / kDaySeconds + 25569.0)},
+            {"label", clock.label()}};
+}
+
 std::string moment_ut_text(const Moment& moment) {
     return format_iso_ut(moment.serialDay + double(moment.utSeconds()) / kDaySeconds);
 }
@@ -34,17 +48,20 @@ json chart_json(ChartSession& session) {
     // A second chart whose day left the table was not computed: it is reported as absent.
     const bool withTransit = st.transitMode && session.transitMoment.has_value();
     auto chart_inputs = [&](InputField date, InputField time, InputField lon, InputField lat, Box s,
-                            Box w) {
-        return json{{"date", in.text(date)}, {"time", in.text(time)}, {"lon", in.text(lon)},
-                    {"lat", in.text(lat)},   {"summer", in.box(s)},   {"winter", in.box(w)}};
+                            Box w, const ClockUse& clock) {
+        return json{{"date", in.text(date)},     {"time", in.text(time)}, {"lon", in.text(lon)},
+                    {"lat", in.text(lat)},       {"summer", in.box(s)},   {"winter", in.box(w)},
+                    {"clock", clock_json(clock)}};
     };
     json out;
-    out["inputs"] = chart_inputs(InputField::NatalDate, InputField::NatalTime, InputField::NatalLon,
-                                 InputField::NatalLat, Box::NatalSummer, Box::NatalWinter);
+    out["inputs"] =
+        chart_inputs(InputField::NatalDate, InputField::NatalTime, InputField::NatalLon,
+                     InputField::NatalLat, Box::NatalSummer, Box::NatalWinter, session.natalClock);
     out["inputs"]["transit"] =
         withTransit
             ? chart_inputs(InputField::TransitDate, InputField::TransitTime, InputField::TransitLon,
-                           InputField::TransitLat, Box::TransitSummer, Box::TransitWinter)
+                           InputField::TransitLat, Box::TransitSummer, Box::TransitWinter,
+                           session.transitClock.value_or(ClockUse{}))
             : json(nullptr);
     auto bodies = [&](const PointMap<double>& lon, const PointMap<bool>& retro,
                       const Moment& when) {
@@ -125,20 +142,24 @@ json chart_json(ChartSession& session) {
 
 void print_chart_heading(ChartSession& session, std::ostream& out) {
     const MainInputs& in = session.inputs;
+    // A clock read by a zone or as mean time says so; the table's clock by its marks.
     const auto line = [&](const char* title, InputField date, InputField time, InputField lon,
-                          InputField lat, Box summer, Box winter) {
+                          InputField lat, Box summer, Box winter, const ClockUse* clock) {
+        const bool own = clock && (!clock->zone.empty() || clock->meanTime);
         out << title << in.text(date) << ' ' << in.text(time)
-            << (in.box(summer)   ? " (letní čas)"
-                : in.box(winter) ? " (zimní čas)"
-                                 : "")
+            << (own              ? " (" + clock->label() + ")"
+                : in.box(summer) ? std::string(" (letní čas)")
+                : in.box(winter) ? std::string(" (zimní čas)")
+                                 : std::string())
             << ", " << in.text(lon) << ' ' << in.text(lat) << '\n';
     };
     line("Horoskop: ", InputField::NatalDate, InputField::NatalTime, InputField::NatalLon,
-         InputField::NatalLat, Box::NatalSummer, Box::NatalWinter);
+         InputField::NatalLat, Box::NatalSummer, Box::NatalWinter, &session.natalClock);
     if (session.state.transitMode)
         line(in.box(Box::Partner) ? "Partner: " : "Tranzit: ", InputField::TransitDate,
              InputField::TransitTime, InputField::TransitLon, InputField::TransitLat,
-             Box::TransitSummer, Box::TransitWinter);
+             Box::TransitSummer, Box::TransitWinter,
+             session.transitClock ? &*session.transitClock : nullptr);
 }
 
 void print_chart_panels(ChartSession& session, std::ostream& out) {

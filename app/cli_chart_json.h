@@ -10,6 +10,10 @@
 
 namespace horalun::cli {
 
+// How a chart's clock was read: zone (null for Central European or mean time), abbreviation,
+// mean-time mark, UTC offset ("+01:13:08" and in seconds), the UT moment and the label.
+nlohmann::ordered_json clock_json(const ClockUse& clock);
+
 // A chart moment as the Universal Time of the JSON outputs, "1966-04-24T08:03:00Z".
 std::string moment_ut_text(const Moment& moment);
 

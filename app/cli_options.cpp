@@ -81,6 +81,26 @@ OptionTaken take_chart_option(const std::vector<std::string>& args, size_t& i, C
 }
 
 namespace {
+struct ClockOption {
+    bool second = false;
+    std::string name;  // cet, lmt, zone, clock
+};
+// --cet, --lmt, --zone, --clock and their --transit- forms.
+std::optional<ClockOption> clock_option(std::string_view a) {
+    ClockOption o;
+    if (a.starts_with("--transit-")) {
+        o.second = true;
+        a.remove_prefix(10);
+    } else if (a.starts_with("--")) {
+        a.remove_prefix(2);
+    } else {
+        return std::nullopt;
+    }
+    if (a != "cet" && a != "lmt" && a != "zone" && a != "clock") return std::nullopt;
+    o.name = std::string(a);
+    return o;
+}
+
 OptionTaken take_one_chart_option(const std::vector<std::string>& args, size_t& i, ChartOptions& o,
                                   std::string& error) {
     const std::string& a = args[i];
@@ -103,6 +123,33 @@ OptionTaken take_one_chart_option(const std::vector<std::string>& args, size_t& 
             return fail("Volba --person vyžaduje \"PŘÍJMENÍ JMÉNO\".");
         if (o.natalGiven)
             return fail("Volbu --person nelze spojit s volbami --date, --time, --lon, --lat.");
+    } else if (const auto clock = clock_option(a)) {
+        const size_t c = clock->second ? 1 : 0;
+        const std::string prefix = clock->second ? "--transit-" : "--";
+        if (o.clocks[c] || o.clockLocal[c])
+            return fail("Volby " + prefix + "cet, " + prefix + "lmt, " + prefix + "zone a " +
+                        prefix + "clock se navzájem vylučují.");
+        if (clock->name == "cet") {
+            o.clocks[c] = ClockChoice{ClockChoice::Kind::CentralEuropean, {}};
+        } else if (clock->name == "lmt") {
+            o.clocks[c] = ClockChoice{ClockChoice::Kind::MeanTime, {}};
+        } else if (clock->name == "zone") {
+            const auto zone = value(v) ? parse_clock_choice(v) : std::nullopt;
+            if (!zone || zone->kind != ClockChoice::Kind::Zone)
+                return fail("Volba " + a + " vyžaduje název časového pásma (např. Europe/Vienna).");
+            o.clocks[c] = zone;
+        } else {
+            if (!value(v) || v != "local")
+                return fail("Volba " + a + " má jedinou hodnotu: local.");
+            o.clockLocal[c] = true;
+        }
+    } else if (a == "--place" || a == "--transit-place") {
+        if (!value(v) || v.find_first_not_of(' ') == std::string::npos)
+            return fail("Volba " + a + " vyžaduje \"NÁZEV[, ZEMĚ]\".");
+        o.places[a == "--place" ? 0 : 1] = v;
+    } else if (a == "--dst" || a == "--transit-dst") {
+        if (!value(v) || (v != "yes" && v != "no")) return fail(a + " je yes nebo no.");
+        o.dst[a == "--dst" ? 0 : 1] = v == "yes";
     } else if (a == "--placidus") {
         o.placidus = true;
     } else if (a == "--summer") {
@@ -185,6 +232,9 @@ void apply_chart_options(const ChartOptions& o, ChartSession& session) {
     in.setText(InputField::NatalLon, person ? person->lonText : o.texts.at("--lon"));
     in.setText(InputField::NatalLat, person ? person->latText : o.texts.at("--lat"));
     in.setPlacidus(o.placidus);
+    if (o.clocks[0]) in.setClockChoice(false, *o.clocks[0]);
+    session.askClockReadings = false;
+    session.summerReading = o.dst;
     // Boxes ticked by hand settle the chart's summer time, as a click in the window does; a
     // person's summer-time mark ticks the box as the hand-over from the names window does.
     st.natalDstSettled = false;
@@ -205,6 +255,7 @@ void apply_chart_options(const ChartOptions& o, ChartSession& session) {
         in.setText(InputField::TransitLon, o.transit[2]);
         in.setText(InputField::TransitLat, o.transit[3]);
         in.setBox(Box::Transits, true);
+        if (o.clocks[1]) in.setClockChoice(true, *o.clocks[1]);
         in.setBox(Box::Partner, o.partner);
         if (o.transitSummer) in.setBox(Box::TransitSummer, true);
         if (o.transitWinter) in.setBox(Box::TransitWinter, true);

@@ -2,6 +2,7 @@
 // second chart) and the prompter that answers the calculation's questions from them.
 #pragma once
 
+#include <array>
 #include <iostream>
 #include <map>
 #include <memory>
@@ -32,6 +33,13 @@ struct ChartOptions {
     std::vector<std::string> transit;  // date, time, longitude, latitude
     std::vector<Box> angles;
     std::string person;  // "SURNAME NAME": date, time, place and summer time from the names table
+    // How each chart's clock is read (--cet, --lmt, --zone, --clock local; --transit-...), the
+    // atlas places (--place, --transit-place) and the reading of a repeated or skipped clock
+    // (--dst, --transit-dst yes|no).
+    std::array<std::optional<ClockChoice>, 2> clocks{};
+    std::array<bool, 2> clockLocal{};
+    std::array<std::string, 2> places{};
+    std::array<std::optional<bool>, 2> dst{};
     bool natalGiven = false;      // --date, --time, --lon or --lat given (they exclude --person)
     std::set<std::string> given;  // the chart options read so far: none may come twice
 };

@@ -42,6 +42,9 @@ void ChartSession::read_settings() {
 
 namespace {
 
+// A clock reading refused (its message shown): the calculation ends as invalid.
+struct ClockRefused {};
+
 // The chart of the main window's inputs: the texts are checked and the summer time decided
 // here, the chart itself is computed from numbers by compute_chart, and its result is shown in
 // the chart state, the panels and the text files.
@@ -54,6 +57,10 @@ class Calculation {
   private:
     ChartPlace place() const { return place_of(st_.lonText, st_.latText); }
     std::optional<ChartRequest::Second> second_chart();
+    // The chart's standard-time moment after its summer-time decision or its zone's reading;
+    // nullopt when the reading was refused (message shown). Leaves the moment's texts in the
+    // registers the table reading uses.
+    std::optional<Moment> read_moment(bool second, bool& refused);
 
     ChartSession& s_;
     ChartState& st_;
@@ -105,22 +112,73 @@ std::optional<ChartRequest::Second> Calculation::second_chart() {
     st_.lonText = st_.transitLonText = in_.text(InputField::TransitLon);
     st_.latText = st_.transitLatText = in_.text(InputField::TransitLat);
     st_.storeTransit = true;
-    decide_summer_time(st_, s_.summerTimes, in_, true, s_.prompter);
-    if (in_.box(Box::TransitSummer)) shift_clock_back_one_hour(st_, in_, true);
-    if (in_.box(Box::TransitWinter)) shift_clock_forward_one_hour(st_, in_, true);
+    bool refused = false;
+    const auto moment = read_moment(true, refused);
     st_.storeTransit = false;
     std::optional<ChartRequest::Second> second;
-    const auto day = parse_date_text(st_.dateText, s_.format);
-    if (day && s_.ephemeris.has_day(*day)) {
-        parse_clock_time(st_, st_.timeText);
-        second = ChartRequest::Second{{*day, st_.clockSeconds}, place(), st_.partnerMode};
-    }
+    if (refused) throw ClockRefused{};
+    if (moment && s_.ephemeris.has_day(moment->serialDay))
+        second = ChartRequest::Second{*moment, place(), st_.partnerMode};
     st_.dateText = natalTexts[0];
     st_.timeText = natalTexts[1];
     st_.lonText = natalTexts[2];
     st_.latText = natalTexts[3];
     parse_clock_time(st_, st_.timeText);
     return second;
+}
+
+std::optional<Moment> Calculation::read_moment(bool second, bool& refused) {
+    const auto enteredDay = parse_date_text(st_.dateText, s_.format);
+    const ClockChoice& clock = in_.clockChoice(second);
+    ClockUse& use = second ? s_.transitClock.emplace() : s_.natalClock;
+    if (!enteredDay || reads_by_table(clock, *enteredDay)) {
+        decide_summer_time(st_, s_.summerTimes, in_, second, s_.prompter);
+        const bool summer = in_.box(second ? Box::TransitSummer : Box::NatalSummer);
+        const bool winter = in_.box(second ? Box::TransitWinter : Box::NatalWinter);
+        if (summer) shift_clock_back_one_hour(st_, in_, second);
+        if (winter) shift_clock_forward_one_hour(st_, in_, second);
+        const auto day = parse_date_text(st_.dateText, s_.format);
+        if (!day) return std::nullopt;
+        parse_clock_time(st_, st_.timeText);
+        const Moment m{*day, st_.clockSeconds};
+        use = central_european_use(m, summer, winter);
+        return m;
+    }
+    // A zone or local mean time decides: the summer and winter marks do not apply.
+    in_.setBox(second ? Box::TransitSummer : Box::NatalSummer, false);
+    in_.setBox(second ? Box::TransitWinter : Box::NatalWinter, false);
+    parse_clock_time(st_, st_.timeText);
+    const ClockReadings r =
+        read_clock(clock, *enteredDay, st_.clockSeconds, place().lon.signedValue());
+    size_t pick = 0;
+    if (!r.error.empty()) {
+        s_.prompter.message(r.error, MessageKind::Error);
+        refused = true;
+        return std::nullopt;
+    }
+    if (r.readings.size() == 2) {
+        const auto& answer = s_.summerReading[second ? 1 : 0];
+        if (answer) {
+            pick = *answer ? summer_reading(r) : 1 - summer_reading(r);
+        } else if (s_.askClockReadings) {
+            pick = s_.prompter.ask_yes_no(clock_choice_question(r, st_.dateText, st_.timeText)) ? 0
+                                                                                                : 1;
+        } else {
+            s_.prompter.message(clock_choice_refusal(r, st_.dateText, st_.timeText),
+                                MessageKind::Error);
+            refused = true;
+            return std::nullopt;
+        }
+    }
+    use = r.readings.at(pick);
+    const Moment m = moment_from_unix(use.ut);
+    // The registers hold the standard-time moment, as after a summer-time shift.
+    st_.dateText = format_date_text(m.serialDay, s_.format);
+    st_.hours = m.clockSeconds / 3600;
+    st_.minutes = m.clockSeconds % 3600 / 60;
+    st_.clockSeconds = st_.hours * 3600 + st_.minutes * 60;
+    st_.timeText = format_clock_time(st_.hours, st_.minutes);
+    return m;
 }
 
 void write_files(ChartSession& s_, const ChartResult& r) {
@@ -212,12 +270,16 @@ CalculationResult Calculation::run() {
     const ChartState savedState = st_;
     const ChartPanels savedPanels = s_.panels;
     const MainInputs::Values savedInputs = in_.values();
+    const ClockUse savedNatalClock = s_.natalClock;
+    const std::optional<ClockUse> savedTransitClock = s_.transitClock;
     st_.calculating = true;
 
     auto undo = [&](CalculationResult::Status status, InputField focus) {
         st_ = savedState;
         s_.panels = savedPanels;
         in_.restore(savedInputs);
+        s_.natalClock = savedNatalClock;
+        s_.transitClock = savedTransitClock;
         st_.calculating = false;
         return CalculationResult{status, focus};
     };
@@ -260,16 +322,15 @@ CalculationResult Calculation::run() {
     const std::string transitTime = in_.text(InputField::TransitTime);
 
     try {
-        decide_summer_time(st_, s_.summerTimes, in_, false, s_.prompter);
-        if (in_.box(Box::NatalSummer)) shift_clock_back_one_hour(st_, in_, false);
-        if (in_.box(Box::NatalWinter)) shift_clock_forward_one_hour(st_, in_, false);
+        bool refused = false;
+        const auto natal = read_moment(false, refused);
+        if (refused) return undo(CalculationResult::Status::Invalid, InputField::NatalTime);
+        if (!st_.transitMode) s_.transitClock.reset();
 
         CalculationResult::Status status = CalculationResult::Status::Done;
-        const auto natalDay = parse_date_text(st_.dateText, s_.format);
-        if (natalDay && s_.ephemeris.has_day(*natalDay)) {
+        if (natal && s_.ephemeris.has_day(natal->serialDay)) {
             ChartRequest request;
-            parse_clock_time(st_, st_.timeText);
-            request.moment = {*natalDay, st_.clockSeconds};
+            request.moment = *natal;
             request.place = place();
             request.motionDay = parse_date_text(st_.natalDateText, s_.format);
             if (st_.transitMode) request.second = second_chart();
@@ -302,6 +363,8 @@ CalculationResult Calculation::run() {
         st_.natalDstSettled = true;
         st_.transitDstSettled = true;
         return {status};
+    } catch (const ClockRefused&) {
+        return undo(CalculationResult::Status::Invalid, InputField::TransitTime);
     } catch (const std::exception& e) {
         // A table or conversion error of the store ends the calculation with its own message.
         s_.prompter.message(e.what(), MessageKind::Error);
@@ -320,7 +383,12 @@ void show_natal_chart(ChartSession& session, const ChartResult& result, const Sh
         clock.timeText.empty()
             ? format_clock_time(clock.clockSeconds / 3600, clock.clockSeconds % 3600 / 60)
             : clock.timeText;
+    // The shown clock is Central European time with its summer-time marks: a zone or mean
+    // time choice would read it otherwise.
+    if (!reads_by_table(in.clockChoice(false), clock.serialDay))
+        in.setClockChoice(false, {ClockChoice::Kind::CentralEuropean, {}});
     in.setClock(date, time, clock.summer, clock.winter);
+    session.natalClock = central_european_use(result.moment, clock.summer, clock.winter);
     st.natalDateText = st.enteredDateText = date;
     st.enteredTimeText = time;
     // The registers of the standard-time moment, as a calculation of the inputs leaves them.

@@ -15,6 +15,7 @@
 #include "core/chart.h"
 #include "core/chart_panels.h"
 #include "core/chart_state.h"
+#include "core/clock_reading.h"
 #include "core/degree_meanings.h"
 #include "core/ephemeris.h"
 #include "core/main_inputs.h"
@@ -59,6 +60,14 @@ class ChartSession {
     // transit moment when the second chart was off or its day is missing from the table.
     Moment natalMoment;
     std::optional<Moment> transitMoment;
+    // How the last successful calculation read the natal and the second chart's clock.
+    ClockUse natalClock;
+    std::optional<ClockUse> transitClock;
+    // A clock that its zone repeated or skipped: asked about (the windows), or read by these
+    // answers (natal, second chart: true the summer-time reading); without an answer and
+    // without asking it is refused.
+    bool askClockReadings = true;
+    std::array<std::optional<bool>, 2> summerReading{};
     // Text files the last calculation could not write (the windows ignore them, as every text
     // file is written without error reports; the command line fails on them).
     std::vector<std::string> unwrittenFiles;

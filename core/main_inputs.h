@@ -53,7 +53,7 @@ class MainInputs {
         std::array<std::string, 9> texts{"",          "24.4.1966", "9:03",  "14E25", "50N05",
                                          "24.4.1966", "9:03",      "14E25", "50N05"};
         std::array<bool, kBoxCount> boxes{};
-        bool placidus = false;  // "Plac&idus" instead of "Re&giomontanus"
+        bool placidus = false;                // "Plac&idus" instead of "Re&giomontanus"
         std::array<ClockChoice, 2> clocks{};  // how the natal and the second chart's clock is read
     };
 

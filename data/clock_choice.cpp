@@ -6,10 +6,14 @@ namespace horalun {
 
 std::string clock_choice_text(const ClockChoice& clock) {
     switch (clock.kind) {
-    case ClockChoice::Kind::Czech: return "";
-    case ClockChoice::Kind::CentralEuropean: return "SEC";
-    case ClockChoice::Kind::MeanTime: return "LMT";
-    case ClockChoice::Kind::Zone: return clock.zone;
+        case ClockChoice::Kind::Czech:
+            return "";
+        case ClockChoice::Kind::CentralEuropean:
+            return "SEC";
+        case ClockChoice::Kind::MeanTime:
+            return "LMT";
+        case ClockChoice::Kind::Zone:
+            return clock.zone;
     }
     return "";
 }

@@ -85,7 +85,7 @@ PredictRun run_return(ChartSession& session, const ReturnRequest& request) {
         return run;
     }
     compute_at(session, run, before, found.standard,
-               {found.clock.serialDay, found.clock.clockSeconds, found.summer, found.winter});
+               {found.clock.serialDay, found.clock.clockSeconds, found.summer, found.winter, {}});
     if (run.ok) run.eventUt = found.utSerial;
     return run;
 }

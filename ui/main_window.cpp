@@ -29,6 +29,7 @@
 #include "ui/arabic_chooser.h"
 #include "ui/aspect_table.h"
 #include "ui/chart_wheel.h"
+#include "ui/clock_button.h"
 #include "ui/degree_meanings_window.h"
 #include "ui/direction_results_window.h"
 #include "ui/guarded.h"
@@ -235,7 +236,22 @@ void MainWindow::syncInputsToWidgets() {
     }
     QSignalBlocker r1(regio_), r2(placidus_);
     (in.placidus() ? placidus_ : regio_)->setChecked(true);
+    showClocks();
     syncing_ = false;
+}
+
+void MainWindow::showClocks() {
+    const MainInputs& in = session_->inputs;
+    const std::optional<ClockUse> used[] = {session_->natalClock, session_->transitClock};
+    const Box summer[] = {Box::NatalSummer, Box::TransitSummer};
+    const Box winter[] = {Box::NatalWinter, Box::TransitWinter};
+    for (size_t c = 0; c < 2; ++c) {
+        ClockButton* b = clockButtons_[c];
+        b->show_choice(in.clockChoice(c == 1), used[c]);
+        const bool own = !b->usedLabel()->isHidden();
+        boxes_.at(summer[c])->setVisible(!own);
+        boxes_.at(winter[c])->setVisible(!own);
+    }
 }
 
 void MainWindow::onTextEdited(InputField field, const QString& text) {

@@ -30,6 +30,7 @@
 namespace horalun {
 
 class ChartWheel;
+class ClockButton;
 
 // Message boxes for the calculation's messages and questions.
 class MessageBoxPrompter : public Prompter {
@@ -180,6 +181,9 @@ class MainWindow : public QWidget {
     void onBoxClicked(Box b, bool checked);
     void onTextEdited(InputField field, const QString& text);
     void syncInputsToWidgets();
+    // The clock buttons show each chart's choice; a zone or mean time that decided replaces the
+    // summer and winter boxes by what it used.
+    void showClocks();
     void showPanels();
     void layoutOptionalRows();
     void setHoverFilter(const std::string& filter);
@@ -222,6 +226,7 @@ class MainWindow : public QWidget {
     QPushButton* spacingPlus_ = nullptr;
     QLineEdit* spacingEdit_ = nullptr;
     QCheckBox* smallGlyphs_ = nullptr;
+    std::array<ClockButton*, 2> clockButtons_{};  // natal, second chart
     std::vector<QWidget*> transitGroup_;
     std::map<QObject*, std::string> hoverTargets_;  // widget -> aspect filter text
     std::map<QObject*, Box> angleBoxes_;

@@ -29,6 +29,7 @@
 #include "predict/point_values.h"
 #include "predict/return_command.h"
 #include "ui/arabic_chooser.h"
+#include "ui/clock_button.h"
 #include "ui/aspect_table.h"
 #include "ui/chart_wheel.h"
 #include "ui/degree_meanings_window.h"
@@ -194,6 +195,17 @@ void MainWindow::buildInputPanel(QWidget* p) {
     natalStop_ = button(QStringLiteral("Stop"), 216, 26, 66);
     makeBox(p, Box::NatalSummer, QStringLiteral("Letní čas"), 6, 48, 80);
     makeBox(p, Box::NatalWinter, QStringLiteral("Zimní čas"), 88, 48, 80);
+    for (const bool second : {false, true}) {
+        auto* b = new ClockButton(p);
+        b->setGeometry(176, second ? 153 : 47, 106, 20);
+        b->usedLabel()->setGeometry(8, second ? 155 : 49, 164, 16);
+        b->chosen = [this, second](const ClockChoice& c) {
+            session_->inputs.setClockChoice(second, c);
+            syncInputsToWidgets();
+            calculate();
+        };
+        clockButtons_[second ? 1 : 0] = b;
+    }
     makeBox(p, Box::Arabic, QStringLiteral("Arabské body"), 6, 68, 110);
     arabicButton_ = button(QStringLiteral(">"), 118, 67, 24);
     makeBox(p, Box::Fortune, QStringLiteral("Bod štěstí"), 150, 68, 90);
@@ -211,11 +223,11 @@ void MainWindow::buildInputPanel(QWidget* p) {
     transitStop_ = button(QStringLiteral("Stop"), 216, 132, 66);
     makeBox(p, Box::TransitSummer, QStringLiteral("Letní čas"), 6, 154, 80);
     makeBox(p, Box::TransitWinter, QStringLiteral("Zimní čas"), 88, 154, 80);
-    makeBox(p, Box::Partner, QStringLiteral("Partnerský"), 176, 154, 100);
-    makeBox(p, Box::AngleAsc, QStringLiteral("ASC"), 6, 174, 56);
-    makeBox(p, Box::AngleMc, QStringLiteral("MC"), 66, 174, 56);
-    makeBox(p, Box::AngleDesc, QStringLiteral("Desc."), 126, 174, 64);
-    makeBox(p, Box::AngleIc, QStringLiteral("IC."), 194, 174, 56);
+    makeBox(p, Box::AngleAsc, QStringLiteral("ASC"), 6, 174, 50);
+    makeBox(p, Box::AngleMc, QStringLiteral("MC"), 56, 174, 44);
+    makeBox(p, Box::AngleDesc, QStringLiteral("Desc."), 100, 174, 58);
+    makeBox(p, Box::AngleIc, QStringLiteral("IC."), 158, 174, 44);
+    makeBox(p, Box::Partner, QStringLiteral("Partnerský"), 202, 174, 84);
     transitGroup_ = {tl,
                      cl,
                      edits_.at(InputField::TransitDate),
@@ -231,7 +243,9 @@ void MainWindow::buildInputPanel(QWidget* p) {
                      boxes_.at(Box::AngleMc),
                      boxes_.at(Box::AngleDesc),
                      boxes_.at(Box::AngleIc),
-                     boxes_.at(Box::Partner)};
+                     boxes_.at(Box::Partner),
+                     clockButtons_[1],
+                     clockButtons_[1]->usedLabel()};
     angleBoxes_ = {{boxes_.at(Box::AngleAsc), Box::AngleAsc},
                    {boxes_.at(Box::AngleMc), Box::AngleMc},
                    {boxes_.at(Box::AngleDesc), Box::AngleDesc},

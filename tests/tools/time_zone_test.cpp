@@ -5,10 +5,9 @@
 #include <cstdint>
 #include <string>
 
-#include "tools/horalun_data/generator_error.h"
-#include "tools/horalun_data/posix_tz.h"
+#include "data/posix_tz.h"
 #include "tools/horalun_data/summer_time_table.h"
-#include "tools/horalun_data/tzif_reader.h"
+#include "data/tzif_reader.h"
 
 namespace horalun {
 namespace {
@@ -155,8 +154,8 @@ TEST(Tzif, RejectsDamagedFiles) {
     badMagic[0] = 'X';
     for (const std::string& bad :
          {good.substr(0, 30), good.substr(0, good.size() - 40), badType, badMagic})
-        EXPECT_THROW(parse_tzif(bad), GeneratorError);
-    EXPECT_THROW(read_tzif_file("/nonexistent/zone"), GeneratorError);
+        EXPECT_THROW(parse_tzif(bad), TimeZoneError);
+    EXPECT_THROW(read_tzif_file("/nonexistent/zone"), TimeZoneError);
 }
 
 TEST(Tzif, SystemZoneHasTheChangesOf2024) {

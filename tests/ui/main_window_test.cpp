@@ -12,6 +12,7 @@
 #include "data/text_format.h"
 #include "tests/ui/quiet_main_window.h"
 #include "ui/chart_wheel.h"
+#include "ui/clock_button.h"
 #include "ui/main_window.h"
 #include "ui/names_window.h"
 #include "ui/towns_window.h"
@@ -105,6 +106,43 @@ class MainWindowTest : public QObject, QuietMainWindowFixture {
         }
         // The start-up chart's boxes are those of now.
         QCOMPARE(window->box(Box::NatalSummer)->isChecked(), czech_clock_now().summer);
+    }
+
+    // A zone chosen for the natal clock reads it as that zone's legal time: the summer and
+    // winter boxes give way to what was used, and a repeated hour is asked about.
+    void zoneClockIsShownBesideTheInputs() {
+        ClockButton* natal = nullptr;
+        for (ClockButton* b : window->findChildren<ClockButton*>())
+            if (!natal || b->y() < natal->y()) natal = b;
+        QVERIFY(natal);
+        window->edit(InputField::NatalDate)->setText(QStringLiteral("20.7.1969"));
+        window->edit(InputField::NatalTime)->setText(QStringLiteral("22:56"));
+        window->edit(InputField::NatalLon)->setText(QStringLiteral("74W00"));
+        window->edit(InputField::NatalLat)->setText(QStringLiteral("40N43"));
+        for (InputField f : {InputField::NatalDate, InputField::NatalTime, InputField::NatalLon,
+                             InputField::NatalLat})
+            emit window->edit(f)->textEdited(window->edit(f)->text());
+        natal->chosen(ClockChoice::in_zone("America/New_York"));
+        QCOMPARE(natal->text(), QStringLiteral("New York"));
+        QVERIFY(natal->usedLabel()->isVisible());
+        QCOMPARE(natal->usedLabel()->text(), QStringLiteral("EDT, UTC−4:00"));
+        QVERIFY(!window->box(Box::NatalSummer)->isVisible());
+        QCOMPARE(window->session().natalMoment.clockSeconds, 3 * 3600 + 56 * 60);  // 2:56 UT
+
+        prompter->questions.clear();
+        prompter->answers = {false};
+        window->edit(InputField::NatalDate)->setText(QStringLiteral("27.10.2024"));
+        window->edit(InputField::NatalTime)->setText(QStringLiteral("2:30"));
+        for (InputField f : {InputField::NatalDate, InputField::NatalTime})
+            emit window->edit(f)->textEdited(window->edit(f)->text());
+        natal->chosen(ClockChoice::in_zone("Europe/Prague"));
+        QCOMPARE(prompter->questions.size(), size_t(1));
+        QVERIFY(prompter->questions[0].find("dvakrát") != std::string::npos);
+        QCOMPARE(natal->usedLabel()->text(), QStringLiteral("CET, UTC+1:00"));
+
+        natal->chosen(ClockChoice{});
+        QVERIFY(!natal->usedLabel()->isVisible());
+        QVERIFY(window->box(Box::NatalSummer)->isVisible());
     }
 
     // With "&Tranzity" off and on, no two visible controls share an accelerator, and the

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/horalun_data/zone_offsets.h"
+#include "data/zone_offsets.h"
 
 namespace horalun {
 

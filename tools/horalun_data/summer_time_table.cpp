@@ -7,7 +7,7 @@
 
 #include "tools/horalun_data/dst_periods.h"
 #include "tools/horalun_data/ephemeris_table.h"
-#include "tools/horalun_data/tzif_reader.h"
+#include "data/tzif_reader.h"
 
 namespace horalun {
 

@@ -1,4 +1,4 @@
-#include "tools/horalun_data/posix_tz.h"
+#include "data/posix_tz.h"
 
 #include <algorithm>
 #include <cctype>
@@ -20,14 +20,18 @@ class Reader {
         ++pos_;
         return true;
     }
-    bool name() {
+    std::optional<std::string> name() {
         if (take('<')) {
+            const size_t start = pos_;
             while (pos_ < text_.size() && text_[pos_] != '>') ++pos_;
-            return take('>');
+            const auto quoted = std::string(text_.substr(start, pos_ - start));
+            if (!take('>')) return std::nullopt;
+            return quoted;
         }
         const size_t start = pos_;
         while (pos_ < text_.size() && std::isalpha(static_cast<unsigned char>(text_[pos_]))) ++pos_;
-        return pos_ - start >= 3;
+        if (pos_ - start < 3) return std::nullopt;
+        return std::string(text_.substr(start, pos_ - start));
     }
     std::optional<int> number(int maxValue) {
         const size_t start = pos_;
@@ -125,12 +129,16 @@ long long rule_day(const PosixTzDate& d, int year) {
 std::optional<PosixTz> parse_posix_tz(std::string_view text) {
     Reader r(text);
     PosixTz tz;
-    if (!r.name()) return std::nullopt;
+    auto standardName = r.name();
+    if (!standardName) return std::nullopt;
+    tz.standardName = std::move(*standardName);
     const auto west = r.clock(24);
     if (!west) return std::nullopt;
     tz.standardOffset = -*west;
     if (r.done()) return tz;
-    if (!r.name()) return std::nullopt;
+    auto summerName = r.name();
+    if (!summerName) return std::nullopt;
+    tz.summerName = std::move(*summerName);
     tz.hasSummer = true;
     tz.summerOffset = tz.standardOffset + 3600;
     if (!r.peek(',')) {
@@ -155,8 +163,8 @@ std::vector<OffsetChange> posix_tz_changes(const PosixTz& tz, int year) {
         rule_day(tz.start, year) * 86400 + tz.start.seconds - tz.standardOffset;
     const std::int64_t outOfSummer =
         rule_day(tz.end, year) * 86400 + tz.end.seconds - tz.summerOffset;
-    std::vector<OffsetChange> changes{{intoSummer, tz.summerOffset},
-                                      {outOfSummer, tz.standardOffset}};
+    std::vector<OffsetChange> changes{{intoSummer, tz.summerOffset, true, tz.summerName},
+                                      {outOfSummer, tz.standardOffset, false, tz.standardName}};
     std::sort(changes.begin(), changes.end(),
               [](const OffsetChange& a, const OffsetChange& b) { return a.ut < b.ut; });
     return changes;

@@ -1,12 +1,11 @@
-#include "tools/horalun_data/tzif_reader.h"
+#include "data/tzif_reader.h"
 
 #include <chrono>
 #include <fstream>
 #include <limits>
 #include <sstream>
 
-#include "tools/horalun_data/generator_error.h"
-#include "tools/horalun_data/posix_tz.h"
+#include "data/posix_tz.h"
 
 namespace horalun {
 
@@ -17,7 +16,7 @@ class Bytes {
     explicit Bytes(std::string_view data) : data_(data) {}
     size_t pos() const { return pos_; }
     std::string_view take(size_t n) {
-        if (n > data_.size() - pos_) throw GeneratorError("time-zone file is cut short");
+        if (n > data_.size() - pos_) throw TimeZoneError("time-zone file is cut short");
         const auto part = data_.substr(pos_, n);
         pos_ += n;
         return part;
@@ -44,7 +43,7 @@ struct Header {
 };
 
 Header read_header(Bytes& in) {
-    if (in.take(4) != "TZif") throw GeneratorError("not a TZif time-zone file");
+    if (in.take(4) != "TZif") throw TimeZoneError("not a TZif time-zone file");
     Header h;
     h.version = in.take(1)[0];
     in.take(15);
@@ -56,7 +55,7 @@ Header read_header(Bytes& in) {
     h.charcnt = in.u32();
     if (h.typecnt == 0 || h.charcnt == 0 || (h.isutcnt && h.isutcnt != h.typecnt) ||
         (h.isstdcnt && h.isstdcnt != h.typecnt))
-        throw GeneratorError("inconsistent TZif header");
+        throw TimeZoneError("inconsistent TZif header");
     return h;
 }
 
@@ -66,12 +65,12 @@ TzifZone read_block(Bytes& in, const Header& h, int timeSize) {
     for (std::uint32_t i = 0; i < h.timecnt; ++i) {
         zone.times.push_back(timeSize == 8 ? in.i64() : in.i32());
         if (i && zone.times[i] <= zone.times[i - 1])
-            throw GeneratorError("TZif transitions are not in time order");
+            throw TimeZoneError("TZif transitions are not in time order");
     }
     for (std::uint32_t i = 0; i < h.timecnt; ++i) {
         const int type = in.u8();
         if (static_cast<std::uint32_t>(type) >= h.typecnt)
-            throw GeneratorError("TZif transition names an unknown local time type");
+            throw TimeZoneError("TZif transition names an unknown local time type");
         zone.typeIndexes.push_back(type);
     }
     std::vector<int> nameIndexes;
@@ -85,7 +84,7 @@ TzifZone read_block(Bytes& in, const Header& h, int timeSize) {
     const std::string_view names = in.take(h.charcnt);
     for (size_t i = 0; i < zone.types.size(); ++i) {
         const size_t at = static_cast<size_t>(nameIndexes[i]);
-        if (at >= names.size()) throw GeneratorError("TZif abbreviation out of range");
+        if (at >= names.size()) throw TimeZoneError("TZif abbreviation out of range");
         const auto end = names.find('\0', at);
         zone.types[i].abbreviation = std::string(names.substr(at, end - at));
     }
@@ -112,7 +111,7 @@ TzifZone parse_tzif(std::string_view bytes) {
     const auto rest = in.rest();
     if (rest.size() >= 2 && rest[0] == '\n') {
         const auto end = rest.find('\n', 1);
-        if (end == std::string_view::npos) throw GeneratorError("TZif footer is not terminated");
+        if (end == std::string_view::npos) throw TimeZoneError("TZif footer is not terminated");
         zone.footer = std::string(rest.substr(1, end - 1));
     }
     return zone;
@@ -120,26 +119,28 @@ TzifZone parse_tzif(std::string_view bytes) {
 
 TzifZone read_tzif_file(const std::string& path) {
     std::ifstream file(path, std::ios::binary);
-    if (!file) throw GeneratorError("cannot read the time-zone file " + path);
+    if (!file) throw TimeZoneError("cannot read the time-zone file " + path);
     std::ostringstream bytes;
     bytes << file.rdbuf();
     try {
         return parse_tzif(bytes.str());
-    } catch (const GeneratorError& e) {
-        throw GeneratorError(path + ": " + e.what());
+    } catch (const TimeZoneError& e) {
+        throw TimeZoneError(path + ": " + e.what());
     }
 }
 
 ZoneOffsets zone_offsets(const TzifZone& zone, int lastYear) {
     ZoneOffsets offsets;
     offsets.initialOffset = zone.types.at(0).utOffset;
-    for (size_t i = 0; i < zone.times.size(); ++i)
-        offsets.changes.push_back(
-            {zone.times[i], zone.types[static_cast<size_t>(zone.typeIndexes[i])].utOffset});
+    offsets.initialAbbreviation = zone.types[0].abbreviation;
+    for (size_t i = 0; i < zone.times.size(); ++i) {
+        const auto& type = zone.types[static_cast<size_t>(zone.typeIndexes[i])];
+        offsets.changes.push_back({zone.times[i], type.utOffset, type.isDst, type.abbreviation});
+    }
     if (zone.footer.empty()) return offsets;
 
     const auto rule = parse_posix_tz(zone.footer);
-    if (!rule) throw GeneratorError("unsupported TZ rule in the time-zone file: " + zone.footer);
+    if (!rule) throw TimeZoneError("unsupported TZ rule in the time-zone file: " + zone.footer);
     const std::int64_t lastExplicit =
         zone.times.empty() ? std::numeric_limits<std::int64_t>::min() : zone.times.back();
     const int fromYear = zone.times.empty() ? 1970 : year_of(lastExplicit);

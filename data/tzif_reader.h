@@ -3,13 +3,20 @@
 #pragma once
 
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "tools/horalun_data/zone_offsets.h"
+#include "data/zone_offsets.h"
 
 namespace horalun {
+
+// A time-zone file that cannot be read or is no TZif file; a zone rule this reader lacks.
+class TimeZoneError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
 
 struct TzifLocalType {
     int utOffset = 0;
@@ -24,7 +31,7 @@ struct TzifZone {
     std::string footer;                // POSIX TZ rule for later years, may be empty
 };
 
-// Throws GeneratorError for a file that is not TZif or is cut short or inconsistent.
+// Throws TimeZoneError for a file that is not TZif or is cut short or inconsistent.
 TzifZone parse_tzif(std::string_view bytes);
 TzifZone read_tzif_file(const std::string& path);
 

@@ -3,10 +3,11 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
-#include "tools/horalun_data/zone_offsets.h"
+#include "data/zone_offsets.h"
 
 namespace horalun {
 
@@ -19,7 +20,8 @@ struct PosixTzDate {
 };
 
 struct PosixTz {
-    int standardOffset = 0;  // seconds east of UT (the text counts west)
+    std::string standardName, summerName;  // "CET", "CEST"; "+0330" for "<+0330>"
+    int standardOffset = 0;                // seconds east of UT (the text counts west)
     bool hasSummer = false;
     int summerOffset = 0;
     PosixTzDate start, end;  // into and out of summer time

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace horalun {
@@ -10,11 +11,14 @@ namespace horalun {
 struct OffsetChange {
     std::int64_t ut = 0;
     int utOffset = 0;
+    bool isDst = false;
+    std::string abbreviation;  // "CEST", "LMT"; may be empty
 };
 
 struct ZoneOffsets {
     int initialOffset = 0;              // before the first change
     std::vector<OffsetChange> changes;  // in time order
+    std::string initialAbbreviation;
 };
 
 }  // namespace horalun
