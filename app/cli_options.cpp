@@ -232,7 +232,10 @@ void apply_chart_options(const ChartOptions& o, ChartSession& session) {
     in.setText(InputField::NatalLon, person ? person->lonText : o.texts.at("--lon"));
     in.setText(InputField::NatalLat, person ? person->latText : o.texts.at("--lat"));
     in.setPlacidus(o.placidus);
-    if (o.clocks[0]) in.setClockChoice(false, *o.clocks[0]);
+    if (o.clocks[0])
+        in.setClockChoice(false, *o.clocks[0]);
+    else if (person)
+        in.setClockChoice(false, person->clock);
     session.askClockReadings = false;
     session.summerReading = o.dst;
     // Boxes ticked by hand settle the chart's summer time, as a click in the window does; a

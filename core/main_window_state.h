@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "data/clock_choice.h"
+
 namespace horalun {
 
 struct MainWindowState {
@@ -18,7 +20,8 @@ struct MainWindowState {
     bool townsForNames = false;
     bool natalDstHandover = false;
     bool transitDstHandover = false;
-    std::string townText;  // at most 35 characters
+    ClockChoice clockHandover;  // how the person's birth clock is read
+    std::string townText;       // at most 35 characters
 
     bool keepComputedButton = false;  // "Natální / vypočtený" stays while the program edits
     bool restoreTransits = false;     // tick "&Tranzity" again when the inputs are unlocked

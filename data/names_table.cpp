@@ -139,6 +139,7 @@ NameRecord nearest_record(const NameRecord& r) {
     NameRecord out;
     for (size_t i = 0; i < r.fields.size(); ++i) out.fields[i] = nearest_windows1250(r.fields[i]);
     out.note = nearest_windows1250(r.note);
+    out.clock = r.clock;  // ASCII
     return out;
 }
 
@@ -260,13 +261,23 @@ std::string unreadable_reason(int error) {
 // Splits a line of the fields file into `r` and checks each field; the fault, or "".
 std::string line_fields(const std::string& line, NameRecord& r) {
     const size_t bars = size_t(std::count(line.begin(), line.end(), '|'));
-    if (bars != kNameFields.size())
+    if (bars != kNameFields.size() && bars != kNameFields.size() + 1)
         return std::to_string(bars) + " polí místo devíti (znak \"|\" v některém poli?)";
     size_t start = 0;
     for (std::string& field : r.fields) {
         const size_t bar = line.find('|', start);
         field = line.substr(start, bar - start);
         start = bar + 1;
+    }
+    if (bars > kNameFields.size()) {
+        // A tenth field after a summer-time mark is the clock; otherwise a "|" inside a field
+        // shifted the fields.
+        const std::string& mark = trimmed(r.fields[8]);
+        if (!mark.empty() && mark != "True" && mark != "False")
+            return std::to_string(bars) + " polí místo devíti (znak \"|\" v některém poli?)";
+        r.clock = line.substr(start, line.find('|', start) - start);
+        if (r.clock.empty() || !parse_clock_choice(r.clock))
+            return "časové pásmo „" + r.clock + "“ není platné (například Europe/Vienna)";
     }
     static const TableLayout& layout = *find_table_layout(kNamesTable);
     for (size_t i = 0; i < r.fields.size(); ++i) {
@@ -322,6 +333,7 @@ NameRecord converted(Cursor& names, const NameRecord& r) {
     try {
         for (size_t i = 0; i < kNameFields.size(); ++i) names.setText(kNameFields[i], r.fields[i]);
         names.setText("poznamka", r.note);
+        if (names.fieldIndex(kNameClockField) >= 0) names.setText(kNameClockField, r.clock);
     } catch (...) {
         names.cancel();
         throw;
@@ -334,7 +346,9 @@ NameRecord converted(Cursor& names, const NameRecord& r) {
 // Appends canonical records to jmena in transactions of whole records.
 class ImportWriter {
   public:
-    explicit ImportWriter(Database& db) : db_(db) {}
+    explicit ImportWriter(Database& db)
+        : db_(db),
+          withClock_(Cursor(borrowed(db), kNamesTable, true).fieldIndex(kNameClockField) >= 0) {}
     ~ImportWriter() {
         try {
             commit();
@@ -344,9 +358,13 @@ class ImportWriter {
 
     void add(const NameRecord& r) {
         if (pending_ == 0) run("BEGIN IMMEDIATE");
+        // A data file from before the clock field keeps the persons without it.
         sqlite3_stmt* st = db_.statement(
-            "INSERT INTO jmena (jmeno, prijmeni, datum, cas, delka, sirka, mesto, email, "
-            "letni_cas, poznamka) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+            withClock_
+                ? "INSERT INTO jmena (jmeno, prijmeni, datum, cas, delka, sirka, mesto, "
+                  "email, letni_cas, poznamka, pasmo) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"
+                : "INSERT INTO jmena (jmeno, prijmeni, datum, cas, delka, sirka, mesto, "
+                  "email, letni_cas, poznamka) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
             kNamesTable);
         for (size_t i = 0; i < r.fields.size(); ++i) {
             const std::string& f = r.fields[i];
@@ -361,6 +379,8 @@ class ImportWriter {
                 sqlite3_bind_text(st, column, f.data(), int(f.size()), SQLITE_TRANSIENT);
         }
         sqlite3_bind_text(st, 10, r.note.data(), int(r.note.size()), SQLITE_TRANSIENT);
+        if (withClock_)
+            sqlite3_bind_text(st, 11, r.clock.data(), int(r.clock.size()), SQLITE_TRANSIENT);
         const int rc = sqlite3_step(st);
         sqlite3_reset(st);
         sqlite3_clear_bindings(st);
@@ -393,6 +413,7 @@ class ImportWriter {
                              std::string(sqlite3_errmsg(db_.handle())));
     }
     Database& db_;
+    bool withClock_;
     int pending_ = 0;
     int committed_ = 0;
 };
@@ -413,12 +434,14 @@ NameRecord read_name_record(const Cursor& names) {
     NameRecord r;
     for (size_t i = 0; i < kNameFields.size(); ++i) r.fields[i] = names.asText(kNameFields[i]);
     r.note = names.asText("poznamka");
+    if (names.fieldIndex(kNameClockField) >= 0) r.clock = names.asText(kNameClockField);
     return r;
 }
 
 std::string name_line(const NameRecord& r) {
     std::string line;
     for (const std::string& f : r.fields) line += f + "|";
+    if (!r.clock.empty()) line += r.clock + "|";
     return line;
 }
 
@@ -594,7 +617,7 @@ ImportResult import_names(Database& db, const std::string& folder) {
     // The records present before the import: an equal one in the files is skipped.
     std::set<NameRecord, bool (*)(const NameRecord&, const NameRecord&)> present(
         [](const NameRecord& a, const NameRecord& b) {
-            return std::tie(a.fields, a.note) < std::tie(b.fields, b.note);
+            return std::tie(a.fields, a.note, a.clock) < std::tie(b.fields, b.note, b.clock);
         });
     {
         Cursor names(borrowed(db), kNamesTable, true);
@@ -656,6 +679,8 @@ PersonHandover person_handover(const Cursor& names) {
     h.lonText = std::string(utf8::prefix(names.asText("delka"), kCoordinateChars));
     h.latText = std::string(utf8::prefix(names.asText("sirka"), kCoordinateChars));
     h.summer = names.asBoolean("letni_cas");
+    if (names.fieldIndex(kNameClockField) >= 0)
+        h.clock = parse_clock_choice(names.asText(kNameClockField)).value_or(ClockChoice{});
     return h;
 }
 

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "data/clock_choice.h"
+
 namespace horalun {
 
 class Cursor;
@@ -21,6 +23,8 @@ inline constexpr const char* kNotesExportFile = "jmena_export1.txt";
 // The exported fields in file order (poznamka goes to the notes file).
 inline constexpr std::array<const char*, 9> kNameFields = {
     "jmeno", "prijmeni", "datum", "cas", "delka", "sirka", "mesto", "email", "letni_cas"};
+// The field of the birth clock's reading, after the note; older data files lack it.
+inline constexpr const char* kNameClockField = "pasmo";
 // The four search fields in the order of the radio buttons and of nast_jmena 1..4.
 inline constexpr std::array<const char*, 4> kNameSearchFields = {"jmeno", "prijmeni", "mesto",
                                                                  "email"};
@@ -39,6 +43,10 @@ inline constexpr std::string_view kDeleteRecordQuestion = "Vymazat tento záznam
 struct NameRecord {
     std::array<std::string, 9> fields;
     std::string note;
+    // How the birth clock is read (clock_choice_text: "" Czech, "SEC", "LMT" or a zone's name).
+    // A line of the fields file carries it as a tenth field only when it is not empty, so that
+    // files of persons without one stay as the earlier version wrote and reads them.
+    std::string clock;
     bool operator==(const NameRecord&) const = default;
 };
 
@@ -118,6 +126,7 @@ bool find_name_nearest(Cursor& names, std::string_view field, std::string_view t
 struct PersonHandover {
     std::string dateText, timeText, lonText, latText;  // coordinates cut to 10 characters
     bool summer = false;
+    ClockChoice clock;  // how the birth clock is read
 };
 PersonHandover person_handover(const Cursor& names);
 // The person "SURNAME NAME" (or "SURNAME" alone; the first in surname order when several

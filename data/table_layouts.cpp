@@ -63,7 +63,9 @@ std::vector<TableLayout> make_layouts() {
     t.push_back({"jmena",
                  {str("jmeno", 18), str("prijmeni", 18), of("datum", F::DateTime), str("cas", 5),
                   str("delka", 5), str("sirka", 5), str("mesto", 35), str("email", 35),
-                  of("letni_cas", F::Boolean), of("poznamka", F::Memo)},
+                  of("letni_cas", F::Boolean), of("poznamka", F::Memo),
+                  // How the birth clock is read (clock_choice_text); absent in older files.
+                  str("pasmo", 64)},
                  {{"jmeno", "jmeno", true},
                   {"prijmeni", "prijmeni", true},
                   {"mesto", "mesto", true},

@@ -148,6 +148,7 @@ void MainWindow::saveChartCommand(bool transit) {
     st.latText = cut(in.text(transit ? InputField::TransitLat : InputField::NatalLat));
     win.natalDstHandover = !transit && in.box(Box::NatalSummer);
     win.transitDstHandover = transit && in.box(Box::TransitSummer);
+    win.clockHandover = in.clockChoice(transit);
     const bool opened = guarded([this] {
         NamesWindow names(*session_, folder_, this);
         execDialog(names);
@@ -169,6 +170,7 @@ void MainWindow::takeNamesHandover() {
         in.setText(InputField::NatalTime, st.timeText);
         in.setText(InputField::NatalLon, st.lonText);
         in.setText(InputField::NatalLat, st.latText);
+        in.setClockChoice(false, win.clockHandover);
         in.setBox(Box::NatalSummer, win.natalDstHandover);
         win.keepComputedButton = false;
         syncInputsToWidgets();
@@ -183,6 +185,7 @@ void MainWindow::takeNamesHandover() {
         in.setText(InputField::TransitLat, st.latText);
         win.useAsTransit = false;
         win.keepComputedButton = false;
+        in.setClockChoice(true, win.clockHandover);
         in.setBox(Box::TransitSummer, win.transitDstHandover);
         syncInputsToWidgets();
         if (!tickTransits()) calculate();

@@ -233,6 +233,8 @@ NamesWindow::NamesWindow(ChartSession& session, const QString& folder, QWidget* 
                 names_.setText("delka", st.lonText);
                 names_.setText("sirka", st.latText);
                 names_.setBoolean("letni_cas", win.natalDstHandover || win.transitDstHandover);
+                if (names_.fieldIndex(kNameClockField) >= 0)
+                    names_.setText(kNameClockField, clock_choice_text(win.clockHandover));
                 names_.post();
             } catch (...) {
                 if (names_.state() == Cursor::State::Insert) names_.cancel();
@@ -329,6 +331,7 @@ void NamesWindow::takePerson(bool transit) {
     st.timeText = h.timeText;
     st.lonText = h.lonText;
     st.latText = h.latText;
+    win.clockHandover = h.clock;
     if (transit) {
         win.transitDstHandover = h.summer;
         win.useAsTransit = true;

@@ -29,10 +29,12 @@ void write_bytes(const fs::path& p, const std::string& bytes) {
     std::ofstream(p, std::ios::binary) << bytes;
 }
 
-NameRecord person(std::string name, std::string surname, std::string note = "") {
+NameRecord person(std::string name, std::string surname, std::string note = "",
+                  std::string clock = "") {
     return {
         {name, surname, "24.4.1966", "9:03", "14E25", "50N05", "Praha", "jan@example.cz", "True"},
-        note};
+        note,
+        clock};
 }
 
 // A folder with a data file holding an empty jmena table; the export files go beside it.
@@ -65,6 +67,7 @@ class NamesTable : public ::testing::Test {
         c.insert();
         for (size_t i = 0; i < kNameFields.size(); ++i) c.setText(kNameFields[i], r.fields[i]);
         c.setText("poznamka", r.note);
+        if (c.fieldIndex(kNameClockField) >= 0) c.setText(kNameClockField, r.clock);
         c.post();
     }
     static std::vector<NameRecord> records(Database& of) {
@@ -103,6 +106,39 @@ TEST_F(NamesTable, NotesRoundTripWithTheirLineBreaks) {
     EXPECT_EQ(lines_file(), "");
     EXPECT_EQ(notes_file(), "");
     EXPECT_FALSE(names_export_has_lines(folder()));
+}
+
+// A person's clock reading travels as a tenth field only when it has one: the lines of the others
+// are those the earlier version wrote and read, and its files import with the Czech clock.
+TEST_F(NamesTable, ClockReadingsTravelAsAnOptionalTenthField) {
+    const std::vector<NameRecord> people = {person("Jan", "Novák"),
+                                            person("Ann", "Smith", "", "America/New_York"),
+                                            person("Karel", "Starý", "", "LMT")};
+    for (const auto& p : people) add(*db, p);
+    ASSERT_TRUE(export_all_names(*db, folder()).ok);
+    EXPECT_EQ(windows1250_to_utf8(lines_file()),
+              "Jan|Novák|24.4.1966|9:03|14E25|50N05|Praha|jan@example.cz|True|\r\n"
+              "Ann|Smith|24.4.1966|9:03|14E25|50N05|Praha|jan@example.cz|True|America/New_York|\r\n"
+              "Karel|Starý|24.4.1966|9:03|14E25|50N05|Praha|jan@example.cz|True|LMT|\r\n");
+    auto fresh = make_database("fresh.tdb");
+    ASSERT_TRUE(import_names(*fresh, folder()).ok);
+    EXPECT_EQ(records(*fresh), people);
+    const auto ann = find_person(*fresh, "Smith Ann");
+    ASSERT_TRUE(ann);
+    EXPECT_EQ(ann->clock, ClockChoice::in_zone("America/New_York"));
+    EXPECT_EQ(find_person(*fresh, "Novák Jan")->clock, ClockChoice{});
+
+    // A data file from before the clock field imports and exports as before.
+    auto older = make_database("older.tdb");
+    ASSERT_EQ(sqlite3_exec(older->handle(), "ALTER TABLE jmena DROP COLUMN pasmo", nullptr, nullptr,
+                           nullptr),
+              SQLITE_OK);
+    ASSERT_TRUE(export_all_names(*fresh, folder()).ok);
+    const ImportResult in = import_names(*older, folder());
+    ASSERT_TRUE(in.ok) << in.message;
+    EXPECT_EQ(in.added, 3);
+    EXPECT_EQ(records(*older)[1].clock, "");
+    EXPECT_EQ(find_person(*older, "Smith Ann")->clock, ClockChoice{});
 }
 
 // A note holding the markers themselves keeps them and ends where it should, so the notes after
@@ -601,6 +637,10 @@ TEST_F(NamesTable, FieldsAreCheckedLineByLine) {
         {line("Eva", "9:03", "14E25", "91N00", ""), "šířka „91N00“ není platná"},
         {line("Eva", "9:03", "14E25", "50E05", ""), "šířka „50E05“ není platná"},
         {line("Eva", "9:03", "114E25", "50N05", ""), "pole „délka“ má 6 znaků"},
+        {line("Eva", "9:03", "14E25", "50N05", "") + "Europe/Vienna|", nullptr},
+        {line("Eva", "9:03", "14E25", "50N05", "") + "../Vienna|",
+         "časové pásmo „../Vienna“ není platné"},
+        {line("Eva", "9:03", "14E25", "50N05", "") + "|", "časové pásmo „“ není platné"},
         // The town of 20 MB that once took the names window 40 s to open.
         {line("Eva", "9:03", "14E25", "50N05", std::string(20'000'000, 'P')),
          "pole „město“ má 20000000 znaků"},
