@@ -11,6 +11,7 @@
 #include "bench/bench_process.h"
 #include "core/chart.h"
 #include "core/chart_calculation.h"
+#include "core/clock_reading.h"
 #include "data/calendar.h"
 #include "data/settings_record.h"
 
@@ -54,6 +55,28 @@ void BM_NatalChartWithPlanetAspects(benchmark::State& state) {
     if (s) run(state, *s);
 }
 BENCHMARK(BM_NatalChartWithPlanetAspects)->Unit(benchmark::kMicrosecond);
+
+// The same chart with its clock read in a zone of the tz database: the zone's file is read and
+// its changes to 2200 laid out on every calculation.
+void BM_NatalChartInAZone(benchmark::State& state) {
+    ScriptedPrompter prompter;
+    auto s = open_session(state, prompter);
+    if (!s) return;
+    s->inputs.setClockChoice(false, ClockChoice::in_zone("America/New_York"));
+    run(state, *s);
+}
+BENCHMARK(BM_NatalChartInAZone)->Unit(benchmark::kMicrosecond);
+
+// One clock reading alone: the zone loaded and the clock resolved.
+void BM_ReadClockInAZone(benchmark::State& state) {
+    const int day = serial_from_ymd(1969, 7, 20);
+    for (auto _ : state) {
+        const ClockReadings r =
+            read_clock(ClockChoice::in_zone("America/New_York"), day, 22 * 3600 + 56 * 60, -74);
+        benchmark::DoNotOptimize(r.readings.data());
+    }
+}
+BENCHMARK(BM_ReadClockInAZone)->Unit(benchmark::kMicrosecond);
 
 void BM_ChartWithTransitsAllPointsAndHouseAspects(benchmark::State& state) {
     ScriptedPrompter prompter;

@@ -129,6 +129,10 @@ NamesWindow::NamesWindow(ChartSession& session, const QString& folder, QWidget* 
         {"mesto", QStringLiteral("Město"), 300, KeyFilter::Text},
         {"email", QStringLiteral("E-Mail"), 260, KeyFilter::Text},
     };
+    // How the birth clock is read: empty for the Czech rule, SEC, LMT or a zone's name.
+    if (names_.fieldIndex(kNameClockField) >= 0)
+        columns.push_back(
+            {kNameClockField, QStringLiteral("Hodiny (pásmo)"), 160, KeyFilter::Text});
     grid_ = new CursorGrid(
         names_, std::move(columns), [this]() -> Prompter& { return *prompter; }, this);
     CursorView* view = grid_->view();
