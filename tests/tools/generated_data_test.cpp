@@ -384,9 +384,9 @@ TEST_F(CopiedData, SecondRunKeepsTheUserTablesAndRebuildsNothing) {
     }
     const ToolRun run = rerun();
     ASSERT_EQ(run.status, 0) << run.output;
-    for (const char* line :
-         {"efemeris: up to date", "letnicasy: up to date", "stup_txt: up to date",
-          "obce: up to date", "jmena: kept", "direkce: kept", "nastaveni_aspektu: kept"})
+    for (const char* line : {"efemeris: up to date", "letnicasy: up to date",
+                             "stup_txt: up to date", "obce: up to date", "atlas: up to date",
+                             "jmena: kept", "direkce: kept", "nastaveni_aspektu: kept"})
         EXPECT_TRUE(contains(run.output, line)) << line << " in\n" << run.output;
     EXPECT_FALSE(contains(run.output, "built")) << run.output;
 
@@ -412,9 +412,9 @@ TEST_F(CopiedData, ChangedOrMissingTablesAreRebuiltAlone) {
     }
     const ToolRun run = rerun();
     ASSERT_EQ(run.status, 0) << run.output;
-    for (const char* line :
-         {"letnicasy: built", "stup_txt: built", "efemeris: up to date", "obce: up to date",
-          "direkce: created", "jmena: kept", "nastaveni_aspektu: default row added"})
+    for (const char* line : {"letnicasy: built", "stup_txt: built", "efemeris: up to date",
+                             "obce: up to date", "atlas: up to date", "direkce: created",
+                             "jmena: kept", "nastaveni_aspektu: default row added"})
         EXPECT_TRUE(contains(run.output, line)) << line << " in\n" << run.output;
 
     Db db(copy_);
