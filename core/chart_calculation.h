@@ -26,6 +26,8 @@
 
 namespace horalun {
 
+class Atlas;
+
 inline constexpr const char* kAspectsFile = "aspekty.txt";
 
 class ChartSession {
@@ -40,6 +42,8 @@ class ChartSession {
     Cursor summerTimes;         // letnicasy
     Cursor degreeTexts;         // stup_txt
     DegreeMeaningTable meanings;
+    // The world atlas once the towns window has read it, kept for the next opening.
+    std::shared_ptr<const Atlas> atlas;
 
     ChartState state;
     MainInputs inputs{state};
