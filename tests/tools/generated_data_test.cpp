@@ -426,6 +426,29 @@ TEST_F(CopiedData, ChangedOrMissingTablesAreRebuiltAlone) {
     EXPECT_EQ(db.value("SELECT svetla_cjn FROM nastaveni_aspektu"), "10");
 }
 
+// A data.tdb made before the atlas existed gets it, and its persons stay.
+TEST_F(CopiedData, OlderFileGetsTheAtlasAndKeepsItsPersons) {
+    Db original(HORALUN_DATA_FILE);
+    const long long places = original.count("atlas");
+    {
+        Db db(copy_, false);
+        db.exec("INSERT INTO jmena (jmeno, prijmeni) VALUES ('Eva', 'Dvořáková')");
+        db.exec("DROP TABLE atlas");
+        db.exec("DELETE FROM horalun_meta WHERE tabulka = 'atlas'");
+    }
+    const ToolRun run = rerun();
+    ASSERT_EQ(run.status, 0) << run.output;
+    for (const char* line : {"atlas: built", "obce: up to date", "efemeris: up to date",
+                             "jmena: kept", "nastaveni_aspektu: kept", "direkce: kept"})
+        EXPECT_TRUE(contains(run.output, line)) << line << " in\n" << run.output;
+
+    Db db(copy_);
+    EXPECT_EQ(db.count("atlas"), places);
+    EXPECT_EQ(db.value("SELECT NAZEV || ' ' || ZONA FROM atlas WHERE rowid = 1"),
+              "Shanghai Asia/Shanghai");
+    EXPECT_EQ(db.value("SELECT prijmeni FROM jmena"), "Dvořáková");
+}
+
 TEST_F(CopiedData, OlderSettingsTableGetsTheNewFieldsAndKeepsItsValues) {
     {
         Db db(copy_, false);
