@@ -57,6 +57,9 @@ void print_usage(std::ostream& out) {
            "      jmena_export.txt a jmena_export1.txt ve složce databáze\n"
            "  towns find TEXT [--by nazev|psc|okres]\n"
            "      nejbližší obec v daném pořadí a deset řádků od ní\n"
+           "  places find TEXT [--country KÓD] [--limit N]\n"
+           "      místa světa z atlasu podle začátku jména v libovolném zápisu (Vídeň, Wien,\n"
+           "      Vienna), od největšího: souřadnice, časové pásmo a počet obyvatel\n"
            "\n"
            "Volby:\n"
            "  --json          výstup ve formátu JSON (UTF-8)\n"
@@ -92,6 +95,7 @@ int main(int argc, char** argv) {
         if (command == "wheel") status = horalun::cli::run_wheel(std::move(args));
         if (command == "names") status = horalun::cli::run_names(std::move(args));
         if (command == "towns") status = horalun::cli::run_towns(std::move(args));
+        if (command == "places") status = horalun::cli::run_places(std::move(args));
     } catch (const horalun::cli::InputError& e) {
         std::cerr << e.what() << '\n';
         return 2;

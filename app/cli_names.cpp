@@ -1,11 +1,16 @@
 #include "app/cli_names.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cstdio>
 #include <iostream>
 #include <nlohmann/json.hpp>
+#include <optional>
 
 #include "app/cli_commands.h"
+#include "data/atlas.h"
 #include "data/names_table.h"
+#include "data/place_key.h"
 #include "data/table_store.h"
 #include "data/towns_table.h"
 
@@ -23,6 +28,15 @@ const char* kTownsUsage =
     "Použití: horalun-cli towns find TEXT [--by nazev|psc|okres] [--json] [--data SOUBOR]\n";
 
 constexpr int kTownRows = 10;
+
+const char* kPlacesUsage =
+    "Použití: horalun-cli places find TEXT [--country KÓD] [--limit N] [--json] [--data SOUBOR]\n"
+    "  místa atlasu, jejichž některé jméno začíná textem (bez ohledu na velikost písmen\n"
+    "  a diakritiku), od největšího; KÓD je dvoupísmenný kód země (AT, SK, US),\n"
+    "  N počet míst od 1 do 1000 (bez volby 10)\n";
+
+constexpr int kPlaceRows = 10;
+constexpr int kMostPlaceRows = 1000;
 
 int usage_error(const std::string& what, const char* usage) {
     std::cerr << what << '\n' << usage;
@@ -194,6 +208,96 @@ int run_towns(std::vector<std::string> args) {
         if (towns.eof()) break;
     }
     if (common.json) std::cout << out.dump(2) << '\n';
+    return 0;
+}
+
+namespace {
+
+// A decimal degree as the table holds it, to five places, right-aligned ("  16.37208").
+std::string degrees_text(double degrees, int width) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%*.5f", width, degrees);
+    return text;
+}
+
+// --limit: a whole number of places; nullopt when it is none or out of range.
+std::optional<int> place_limit(const std::string& text) {
+    if (text.empty() || text.size() > 4 ||
+        text.find_first_not_of("0123456789") != std::string::npos)
+        return std::nullopt;
+    const int limit = std::stoi(text);
+    if (limit < 1 || limit > kMostPlaceRows) return std::nullopt;
+    return limit;
+}
+
+void print_places(const std::vector<AtlasPlace>& places, bool json) {
+    nlohmann::ordered_json out = nlohmann::ordered_json::array();
+    for (const AtlasPlace& p : places) {
+        const AtlasHandover h = atlas_handover(p);
+        if (json) {
+            nlohmann::ordered_json place;
+            place["name"] = p.name;
+            place["country"] = p.country;
+            place["region"] = p.region;
+            place["lon"] = p.longitude;
+            place["lat"] = p.latitude;
+            place["lonText"] = h.lonText;
+            place["latText"] = h.latText;
+            place["zone"] = p.zone;
+            place["population"] = p.population;
+            out.push_back(std::move(place));
+            continue;
+        }
+        // A blank after every column, so that a long name never runs into the next one.
+        std::cout << padded(p.name + ' ', 31) << padded(p.country + ' ', 4)
+                  << padded(p.region + ' ', 25) << padded(h.lonText + ' ', 8)
+                  << padded(h.latText, 6) << degrees_text(p.longitude, 11)
+                  << degrees_text(p.latitude, 10) << "  " << padded(p.zone + ' ', 23)
+                  << p.population << '\n';
+    }
+    if (json) std::cout << out.dump(2) << '\n';
+}
+
+}  // namespace
+
+int run_places(std::vector<std::string> args) {
+    CommonOptions common;
+    if (!take_common_options(args, common)) return 2;
+    if (std::find(args.begin(), args.end(), "--help") != args.end()) {
+        std::cout << kPlacesUsage;
+        return 0;
+    }
+    if (args.empty() || args[0] != "find") return usage_error("Chybí akce find.", kPlacesUsage);
+    args.erase(args.begin());
+    std::vector<std::string> values, rest;
+    if (!take_values(args, {"--country", "--limit"}, values, rest, kPlacesUsage)) return 2;
+    if (rest.size() != 1) return usage_error("Zadejte jeden hledaný text.", kPlacesUsage);
+    if (fold_place_key(rest[0]).empty())
+        return usage_error("Hledaný text je prázdný.", kPlacesUsage);
+    const std::string& country = values[0];
+    const bool countryGiven = std::find(args.begin(), args.end(), "--country") != args.end();
+    if (countryGiven &&
+        (country.size() != 2 || !std::isalpha(static_cast<unsigned char>(country[0])) ||
+         !std::isalpha(static_cast<unsigned char>(country[1]))))
+        return usage_error("Kód země jsou dvě písmena, například AT nebo SK.", kPlacesUsage);
+    int limit = kPlaceRows;
+    if (std::find(args.begin(), args.end(), "--limit") != args.end()) {
+        const auto given = place_limit(values[1]);
+        if (!given) return usage_error("--limit je počet míst od 1 do 1000.", kPlacesUsage);
+        limit = *given;
+    }
+
+    const auto db = Database::open(common.dataPath);
+    const Atlas atlas(*db);
+    if (countryGiven) {
+        std::string code = country;
+        for (char& c : code) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        if (!std::binary_search(atlas.countries().begin(), atlas.countries().end(), code)) {
+            std::cerr << "Země s kódem „" << code << "“ v atlasu není.\n";
+            return 2;
+        }
+    }
+    print_places(atlas.find(rest[0], country, size_t(limit)), common.json);
     return 0;
 }
 

@@ -27,6 +27,8 @@
 
 namespace horalun {
 
+class Atlas;
+
 inline constexpr const char* kAspectsFile = "aspekty.txt";
 
 class ChartSession {
@@ -41,6 +43,8 @@ class ChartSession {
     Cursor summerTimes;         // letnicasy
     Cursor degreeTexts;         // stup_txt
     DegreeMeaningTable meanings;
+    // The world atlas once the towns window has read it, kept for the next opening.
+    std::shared_ptr<const Atlas> atlas;
 
     ChartState state;
     MainInputs inputs{state};

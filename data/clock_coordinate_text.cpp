@@ -1,5 +1,7 @@
 #include "data/clock_coordinate_text.h"
 
+#include <cmath>
+#include <cstdio>
 #include <limits>
 #include <string>
 
@@ -17,6 +19,15 @@ std::optional<int> to_int(std::string_view digits) {
         if (v > std::numeric_limits<int>::max()) return std::nullopt;
     }
     return int(v);
+}
+
+std::string coordinate_text(double degrees, char positive, char negative) {
+    if (!std::isfinite(degrees)) return {};
+    const long long minutes = std::llround(std::fabs(degrees) * 60.0);
+    char text[32];
+    std::snprintf(text, sizeof text, "%lld%c%02lld", minutes / 60,
+                  degrees < 0 && minutes > 0 ? negative : positive, minutes % 60);
+    return text;
 }
 }  // namespace
 
@@ -78,6 +89,14 @@ bool coordinate_text_valid(std::string_view text, bool latitude) {
     const auto c = parse_coordinate(text, latitude);
     const int limit = latitude ? 90 : 180;
     return c && c->minutes < 60 && c->degrees * 60LL + c->minutes <= limit * 60LL;
+}
+
+std::string longitude_text(double degrees) {
+    return coordinate_text(degrees, 'E', 'W');
+}
+
+std::string latitude_text(double degrees) {
+    return coordinate_text(degrees, 'N', 'S');
 }
 
 }  // namespace horalun

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace horalun {
@@ -34,5 +35,11 @@ std::optional<Coordinate> parse_coordinate(std::string_view text, bool latitude)
 // A coordinate as the inputs accept it: one of its letters, neither first nor last; minutes
 // below 60 and the whole within 180° of longitude or 90° of latitude.
 bool coordinate_text_valid(std::string_view text, bool latitude);
+
+// Decimal degrees (east and north positive) as the inputs write them: degrees, hemisphere letter
+// and two-digit minutes, rounded to the nearest minute with a carry into the degree: 14.4208
+// gives "14E25", 49.9999 gives "50N00", -9.1 gives "9W06"; "" for a value that is no number.
+std::string longitude_text(double degrees);
+std::string latitude_text(double degrees);
 
 }  // namespace horalun

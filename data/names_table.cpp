@@ -11,6 +11,7 @@
 
 #include "data/clock_coordinate_text.h"
 #include "data/collation.h"
+#include "data/latin_letters.h"
 #include "data/names_export.h"
 #include "data/table_layouts.h"
 #include "data/table_store.h"
@@ -55,56 +56,16 @@ std::shared_ptr<Database> borrowed(Database& db) {
     return std::shared_ptr<Database>(std::shared_ptr<Database>(), &db);
 }
 
-std::string utf8_of(char32_t cp) {
-    std::string s;
-    if (cp < 0x80) {
-        s += char(cp);
-    } else if (cp < 0x800) {
-        s += char(0xC0 | (cp >> 6));
-        s += char(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        s += char(0xE0 | (cp >> 12));
-        s += char(0x80 | ((cp >> 6) & 0x3F));
-        s += char(0x80 | (cp & 0x3F));
-    } else {
-        s += char(0xF0 | (cp >> 18));
-        s += char(0x80 | ((cp >> 12) & 0x3F));
-        s += char(0x80 | ((cp >> 6) & 0x3F));
-        s += char(0x80 | (cp & 0x3F));
-    }
-    return s;
-}
-
 bool encodable(std::string_view utf8) {
     return windows1250_to_utf8(utf8_to_windows1250(utf8)) == utf8;
 }
-
-// Base letters of U+00C0..U+024F and U+1E00..U+1EFF ("?" where there is none).
-constexpr std::string_view kLatinBase =
-    "AAAAAA?CEEEEIIII?NOOOOO??UUUUY??aaaaaa?ceeeeiiii?nooooo??uuuuy?y"
-    "AaAaAaCcCcCcCcDd??EeEeEeEeEeGgGgGgGgHh??IiIiIiIiI???JjKk?LlLlLl?"
-    "???NnNnNn???OoOoOo??RrRrRrSsSsSsSsTtTt??UuUuUuUuUuUuWwYyYZzZzZz?"
-    "????????????????????????????????Oo?????????????Uu???????????????"
-    "?????????????AaIiOoUuUuUuUuUu?AaAa????GgKkOoOo??j???Gg??NnAa????"
-    "AaAaEeEeIiIiOoOoRrRrUuUuSsTt??Hh??????AaEeOoOoOoOoYy????????????"
-    "????????????????";
-constexpr std::string_view kLatinAdditionalBase =
-    "AaBbBbBbCcDdDdDdDdDdEeEeEeEeEeFfGgHhHhHhHhHhIiIiKkKkKkLlLlLlLlMm"
-    "MmMmNnNnNnNnOoOoOoOoPpPpRrRrRrRrSsSsSsSsSsTtTtTtTtUuUuUuUuUuVvVv"
-    "WwWwWwWwWwXxXxYyZzZzZzhtwy??????AaAaAaAaAaAaAaAaAaAaAaAaEeEeEeEe"
-    "EeEeEeEeIiIiOoOoOoOoOoOoOoOoOoOoOoOoUuUuUuUuUuUuUuYyYyYyYy??????";
 
 struct Replacement {
     char32_t cp;
     const char* text;
 };
-// Letters without a decomposition and typographic signs, with their plain forms.
+// Typographic signs with their plain forms (letters: plain_latin_letter).
 constexpr Replacement kReplacements[] = {
-    {0x00C6, "AE"},  {0x00E6, "ae"},  {0x0152, "OE"},  {0x0153, "oe"}, {0x00D8, "O"},
-    {0x00F8, "o"},   {0x00D0, "D"},   {0x00F0, "d"},   {0x00DE, "Th"}, {0x00FE, "th"},
-    {0x0126, "H"},   {0x0127, "h"},   {0x0131, "i"},   {0x0132, "IJ"}, {0x0133, "ij"},
-    {0x0138, "k"},   {0x013F, "L"},   {0x0140, "l"},   {0x0149, "n"},  {0x014A, "N"},
-    {0x014B, "n"},   {0x0166, "T"},   {0x0167, "t"},   {0x017F, "s"},  {0x0180, "b"},
     {0x00AA, "a"},   {0x00BA, "o"},   {0x00B9, "1"},   {0x00B2, "2"},  {0x00B3, "3"},
     {0x00BC, "1/4"}, {0x00BD, "1/2"}, {0x00BE, "3/4"}, {0x00A1, "!"},  {0x00BF, "?"},
     {0x2010, "-"},   {0x2011, "-"},   {0x2012, "-"},   {0x2015, "-"},  {0x2212, "-"},
@@ -115,17 +76,14 @@ constexpr Replacement kReplacements[] = {
 };
 
 std::string nearest_char(char32_t cp) {
-    const std::string own = utf8_of(cp);
+    std::string own;
+    utf8::append(own, cp);
     if (encodable(own)) return own;
     for (const Replacement& r : kReplacements)
         if (r.cp == cp) return r.text;
     if ((cp >= 0x2000 && cp <= 0x200A) || cp == 0x202F || cp == 0x205F || cp == 0x3000) return " ";
     if (cp >= 0x0300 && cp <= 0x036F) return "";  // a combining mark: the letter loses it
-    char base = '?';
-    if (cp >= 0xC0 && cp < 0xC0 + kLatinBase.size()) base = kLatinBase[cp - 0xC0];
-    if (cp >= 0x1E00 && cp < 0x1E00 + kLatinAdditionalBase.size())
-        base = kLatinAdditionalBase[cp - 0x1E00];
-    return std::string(1, base);
+    return std::string(plain_latin_letter(cp).value_or("?"));
 }
 
 std::string trimmed(std::string_view s) {

@@ -81,6 +81,14 @@ std::vector<TableLayout> make_layouts() {
                   {"delka", "DELKA", true},
                   {"sirka", "SIRKA", true}}});
 
+    // The world atlas: rows by population, largest first; searched in memory (data/atlas.h), so
+    // no index. Decimal degrees, east and north positive; KLICE holds the search keys.
+    t.push_back(
+        {"atlas",
+         {str("NAZEV", 200), str("ZEME", 2), str("OBLAST", 100), of("DELKA", F::Float),
+          of("SIRKA", F::Float), of("OBYVATEL", F::Integer), str("ZONA", 40), of("KLICE", F::Memo)},
+         {}});
+
     t.push_back({"direkce",
                  {str("metoda", 5), of("roky", F::Float), str("domy", 200), str("aspekty", 1000)},
                  {{"roky", "roky", true}}});

@@ -1,5 +1,5 @@
-// The layouts of the seven tables of data.tdb: fields in their order, named indexes, and the SQL
-// that creates them. The generator and the program share these definitions.
+// The layouts of the tables of data.tdb: fields in their order, named indexes, and the SQL that
+// creates them. The generator and the program share these definitions.
 #pragma once
 
 #include <string>
@@ -22,7 +22,7 @@ struct TableLayout {
     std::vector<IndexLayout> indexes;
 };
 
-// Our own table beside the seven: fingerprints keyed by a name (each delivered table as last
+// Our own table beside them: fingerprints keyed by a name (each delivered table as last
 // built, the names export files as last written).
 inline constexpr const char* kMetaTable = "horalun_meta";
 inline constexpr const char* kCreateMetaTableSql =
@@ -46,9 +46,9 @@ inline constexpr std::string_view kHourlyEphemerisField = "hodinove_hodnoty";
 // Milliarcseconds in a degree.
 inline constexpr double kMasPerDegree = 3600.0 * 1000.0;
 
-// efemeris, letnicasy, stup_txt, nastaveni_aspektu, jmena, obce, direkce.
+// efemeris, letnicasy, stup_txt, nastaveni_aspektu, jmena, obce, atlas, direkce.
 const std::vector<TableLayout>& table_layouts();
-// nullptr for a table that is not one of the seven (the name compares exactly).
+// nullptr for a table that is none of these (the name compares exactly).
 const TableLayout* find_table_layout(std::string_view table);
 
 // CREATE TABLE followed by one CREATE INDEX per named index; a case-insensitive index collates

@@ -43,16 +43,6 @@ unsigned char windows1250_byte(char32_t cp) {
     return it == kBytes.end() ? 0 : it->second;
 }
 
-void append_utf8(std::string& out, char32_t cp) {
-    if (cp < 0x800) {
-        out += char(0xC0 | (cp >> 6));
-    } else {
-        out += char(0xE0 | (cp >> 12));
-        out += char(0x80 | ((cp >> 6) & 0x3F));
-    }
-    out += char(0x80 | (cp & 0x3F));
-}
-
 // Every line end (CR LF, LF, lone CR) as `lineEnd`.
 std::string normalise_line_ends(std::string_view text, std::string_view lineEnd) {
     std::string out;
@@ -208,7 +198,7 @@ std::string windows1250_to_utf8(std::string_view bytes) {
         if (b < 0x80) {
             out += c;
         } else if (const char16_t cp = kWindows1250High[b - 0x80]; cp != 0) {
-            append_utf8(out, cp);
+            utf8::append(out, cp);
         } else {
             out += '?';
         }

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace horalun::utf8 {
@@ -22,5 +23,8 @@ bool is_ascii(std::string_view text);
 std::size_t length(std::string_view text);
 // The first `count` characters.
 std::string_view prefix(std::string_view text, std::size_t count);
+
+// Appends the UTF-8 form of a code point (at most U+10FFFF, no surrogate).
+void append(std::string& out, char32_t cp);
 
 }  // namespace horalun::utf8

@@ -273,6 +273,16 @@ void CursorView::keyPressEvent(QKeyEvent* event) {
     QTableView::keyPressEvent(event);
 }
 
+void style_grid_view(QTableView* view) {
+    view->setSelectionMode(QAbstractItemView::SingleSelection);
+    view->setTabKeyNavigation(false);
+    view->setWordWrap(false);
+    view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    view->verticalHeader()->setDefaultSectionSize(22);
+    view->verticalHeader()->hide();
+    view->horizontalHeader()->setHighlightSections(false);
+}
+
 // --- CursorGrid ---
 
 CursorGrid::CursorGrid(Cursor& cursor, std::vector<GridColumn> columns,
@@ -293,15 +303,9 @@ CursorGrid::CursorGrid(Cursor& cursor, std::vector<GridColumn> columns,
                    : KeyFilter::Text;
     };
     view_->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed);
-    view_->setSelectionMode(QAbstractItemView::SingleSelection);
     view_->setSelectionBehavior(QAbstractItemView::SelectItems);
-    view_->setTabKeyNavigation(false);
-    view_->setWordWrap(false);
-    view_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    view_->verticalHeader()->setDefaultSectionSize(22);
-    view_->verticalHeader()->hide();
+    style_grid_view(view_);
     QHeaderView* header = view_->horizontalHeader();
-    header->setHighlightSections(false);
     header->setSectionResizeMode(QHeaderView::Interactive);
     header->setSectionsClickable(true);
     for (int c = 0; c < int(model_->columns().size()); ++c)

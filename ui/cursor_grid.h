@@ -41,6 +41,10 @@ class CurrentRowDelegate : public QStyledItemDelegate {
     QTableView* view_;
 };
 
+// The look the grids share: one cell or row selected at a time, no word wrap, no tab moves
+// between cells, rows of 22 pixels without row titles.
+void style_grid_view(QTableView* view);
+
 // Which characters a field takes from the keyboard. Every text field refuses "|", the
 // separator of the names export.
 enum class KeyFilter {

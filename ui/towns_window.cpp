@@ -4,9 +4,15 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTimer>
 
 #include "core/chart_calculation.h"
+#include "data/atlas.h"
+#include "data/clock_choice.h"
 #include "data/towns_table.h"
+#include "ui/atlas_page.h"
 #include "ui/guarded.h"
 
 namespace horalun {
@@ -24,17 +30,27 @@ TownsWindow::TownsWindow(ChartSession& session, QWidget* parent)
     setFont(font);
     QFont bold = font;
     bold.setBold(true);
-    // Wide enough for every district and region name in its column.
-    setFixedSize(990, 566);
+
+    // The Czech towns on the first page, the world atlas on the second; the window is as tall as
+    // a page of 990 x 566 (wide enough for every district and region name) and the tabs.
+    pages_ = new QTabWidget(this);
+    pages_->setDocumentMode(true);
+    auto* czech = new QWidget;
+    pages_->addTab(czech, QStringLiteral("Obce Č&R"));
+    atlasPage_ = new AtlasPage;
+    pages_->addTab(atlasPage_, QStringLiteral("&Svět"));
+    const int tabs = pages_->tabBar()->sizeHint().height();
+    pages_->setGeometry(0, 0, 990, 566 + tabs);
+    setFixedSize(990, 566 + tabs);
 
     auto label = [&](const QString& text, int x, int y, int w, QWidget* buddy) {
-        auto* l = new QLabel(text, this);
+        auto* l = new QLabel(text, czech);
         l->setFont(bold);
         l->setGeometry(x, y, w, 18);
         l->setBuddy(buddy);
     };
 
-    search_ = new QLineEdit(this);
+    search_ = new QLineEdit(czech);
     search_->setObjectName(QStringLiteral("Edit1"));
     search_->setFont(bold);
     search_->setGeometry(8, 26, 200, 24);
@@ -49,7 +65,7 @@ TownsWindow::TownsWindow(ChartSession& session, QWidget* parent)
         columns.push_back(
             {kTownFields[i], QString::fromUtf8(kTownCaptions[i]), widths[i], filters[i]});
     grid_ = new CursorGrid(
-        towns_, std::move(columns), [this]() -> Prompter& { return *prompter; }, this);
+        towns_, std::move(columns), [this]() -> Prompter& { return *prompter; }, czech);
     CursorView* view = grid_->view();
     view->setObjectName(QStringLiteral("DBGrid1"));
     view->setGeometry(216, 8, 766, 516);
@@ -68,7 +84,7 @@ TownsWindow::TownsWindow(ChartSession& session, QWidget* parent)
                                   {"Dé&lka:", 8, 262, 92},      {"Šířk&a:", 116, 262, 92}};
     for (size_t i = 0; i < kTownFields.size(); ++i) {
         const FieldPlace& p = places[i];
-        auto* edit = new QLineEdit(this);
+        auto* edit = new QLineEdit(czech);
         edit->setObjectName(QString::fromLatin1(kTownFields[i]));
         edit->setFont(bold);
         edit->setGeometry(p.x, p.y + 18, p.w, 24);
@@ -81,7 +97,7 @@ TownsWindow::TownsWindow(ChartSession& session, QWidget* parent)
         QStringLiteral("Vložit &data"), QStringLiteral("Vložit do &tranzitů"),
         QStringLiteral("Odemknout pro změnu"), QStringLiteral("&Zrušení")};
     for (int i = 0; i < kButtonCount; ++i) {
-        auto* b = new QPushButton(captions[i], this);
+        auto* b = new QPushButton(captions[i], czech);
         b->setObjectName(QStringLiteral("Button%1").arg(i + 1));
         b->setGeometry(8, 322 + i * 32, 200, 26);
         b->setAutoDefault(false);  // Enter belongs to the edits and the grid
@@ -97,8 +113,29 @@ TownsWindow::TownsWindow(ChartSession& session, QWidget* parent)
     connect(search_, &QLineEdit::textChanged, this, &TownsWindow::search);
     connect(search_, &QLineEdit::returnPressed, view, qOverload<>(&QWidget::setFocus));
 
+    connect(atlasPage_, &AtlasPage::takeRequested, this, &TownsWindow::takePlace);
+    connect(atlasPage_, &AtlasPage::cancelRequested, this, &TownsWindow::reject);
+    // The atlas is read when its page is first shown, after the page has said so; the session
+    // keeps it for the next opening.
+    connect(pages_, &QTabWidget::currentChanged, this, [this](int page) {
+        if (page != 1 || atlasPage_->hasAtlas()) return;
+        if (session_.atlas) {
+            loadAtlas();
+            return;
+        }
+        atlasPage_->showLoading();
+        QTimer::singleShot(0, this, [this] {
+            setCursor(Qt::WaitCursor);
+            loadAtlas();
+            unsetCursor();
+        });
+    });
+
     // The table shows in its natural order until the first search.
-    if (session_.window.townsForNames) button(Button::TakeTransit)->setEnabled(false);
+    if (session_.window.townsForNames) {
+        button(Button::TakeTransit)->setEnabled(false);
+        atlasPage_->button(AtlasPage::Button::TakeTransit)->setEnabled(false);
+    }
     searchField_ = kTownIndexes[0];
     grid_->sync();
     search_->setFocus();
@@ -152,6 +189,32 @@ void TownsWindow::takeTown(bool transit) {
     win.townText = h.townText;
     session_.state.lonText = h.lonText;
     session_.state.latText = h.latText;
+    (transit ? win.useAsTransit : win.useAsNatal) = true;
+    QDialog::accept();
+}
+
+void TownsWindow::loadAtlas() {
+    if (atlasPage_->hasAtlas()) return;
+    QString problem;
+    try {
+        if (!session_.atlas) session_.atlas = std::make_shared<const Atlas>(*session_.db);
+    } catch (const std::exception& e) {
+        problem = QString::fromStdString(error_message(e));
+    }
+    atlasPage_->setAtlas(session_.atlas, problem);
+}
+
+void TownsWindow::takePlace(bool transit) {
+    MainWindowState& win = session_.window;
+    if (transit && win.townsForNames) return;
+    const std::optional<AtlasPlace> place = atlasPage_->currentPlace();
+    if (!place) return;
+    const AtlasHandover h = atlas_handover(*place);
+    win.townText = h.placeText;
+    session_.state.lonText = h.lonText;
+    session_.state.latText = h.latText;
+    // A person of the names window keeps only the name and the coordinates.
+    if (!win.townsForNames) session_.inputs.setClockChoice(transit, ClockChoice::in_zone(h.zone));
     (transit ? win.useAsTransit : win.useAsNatal) = true;
     QDialog::accept();
 }

@@ -3,6 +3,7 @@
 // change of an output, run this test with HORALUN_UPDATE_GOLDEN=1 to rewrite the expected files,
 // and review the difference before committing it.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -26,6 +27,7 @@ struct GoldenCase {
     std::vector<std::vector<std::string>> before = {};  // calls run first, output not pinned
     bool exportFiles = false;          // pin jmena_export.txt and jmena_export1.txt (Windows-1250)
     const char* namesLines = nullptr;  // with namesFiles: these fields lines instead
+    bool withoutAtlas = false;         // the data file of a version before the atlas
 };
 
 void PrintTo(const GoldenCase& c, std::ostream* os) {
@@ -174,6 +176,18 @@ const GoldenCase kCases[] = {
     {"error_unknown_person", {"chart", "--person", "Nikdo Neznámý"}},
     {"towns_find", {"towns", "find", "pra"}},
     {"towns_find_district_json", {"towns", "find", "berou", "--by", "okres", "--json"}},
+    {"places_find_czech_spelling", {"places", "find", "Vídeň"}},
+    {"places_find_new_york", {"places", "find", "New York", "--limit", "3"}},
+    {"places_find_slovak_village", {"places", "find", "zdiar", "--country", "sk"}},
+    {"places_find_json", {"places", "find", "wien", "--limit", "2", "--json"}},
+    {"places_find_nothing_json", {"places", "find", "qqqq", "--json"}},
+    {"error_places_without_text", {"places", "find"}},
+    {"error_places_bad_country", {"places", "find", "wien", "--country", "AUT"}},
+    {"error_places_unknown_country", {"places", "find", "wien", "--country", "XX"}},
+    {"error_places_bad_limit", {"places", "find", "wien", "--limit", "0"}},
+    {.name = "error_places_without_atlas",
+     .args = {"places", "find", "wien"},
+     .withoutAtlas = true},
 };
 
 std::string read_bytes(const fs::path& p) {
@@ -200,6 +214,14 @@ std::string command_line(const std::vector<std::string>& args, const fs::path& d
 
 // Runs the command line in `dir` and returns everything it produced as one text.
 std::string run_case(const GoldenCase& c, const fs::path& dir) {
+    if (c.withoutAtlas) {
+        sqlite3* db = nullptr;
+        const bool dropped =
+            sqlite3_open((dir / "data.tdb").c_str(), &db) == SQLITE_OK &&
+            sqlite3_exec(db, "DROP TABLE atlas", nullptr, nullptr, nullptr) == SQLITE_OK;
+        sqlite3_close(db);
+        if (!dropped) return "dropping the atlas failed\n";
+    }
     if (c.namesFiles) {
         std::ofstream(dir / "jmena_export.txt", std::ios::binary)
             << (c.namesLines ? c.namesLines : kNamesLines);

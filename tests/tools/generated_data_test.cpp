@@ -384,9 +384,9 @@ TEST_F(CopiedData, SecondRunKeepsTheUserTablesAndRebuildsNothing) {
     }
     const ToolRun run = rerun();
     ASSERT_EQ(run.status, 0) << run.output;
-    for (const char* line :
-         {"efemeris: up to date", "letnicasy: up to date", "stup_txt: up to date",
-          "obce: up to date", "jmena: kept", "direkce: kept", "nastaveni_aspektu: kept"})
+    for (const char* line : {"efemeris: up to date", "letnicasy: up to date",
+                             "stup_txt: up to date", "obce: up to date", "atlas: up to date",
+                             "jmena: kept", "direkce: kept", "nastaveni_aspektu: kept"})
         EXPECT_TRUE(contains(run.output, line)) << line << " in\n" << run.output;
     EXPECT_FALSE(contains(run.output, "built")) << run.output;
 
@@ -412,9 +412,9 @@ TEST_F(CopiedData, ChangedOrMissingTablesAreRebuiltAlone) {
     }
     const ToolRun run = rerun();
     ASSERT_EQ(run.status, 0) << run.output;
-    for (const char* line :
-         {"letnicasy: built", "stup_txt: built", "efemeris: up to date", "obce: up to date",
-          "direkce: created", "jmena: kept", "nastaveni_aspektu: default row added"})
+    for (const char* line : {"letnicasy: built", "stup_txt: built", "efemeris: up to date",
+                             "obce: up to date", "atlas: up to date", "direkce: created",
+                             "jmena: kept", "nastaveni_aspektu: default row added"})
         EXPECT_TRUE(contains(run.output, line)) << line << " in\n" << run.output;
 
     Db db(copy_);
@@ -424,6 +424,29 @@ TEST_F(CopiedData, ChangedOrMissingTablesAreRebuiltAlone) {
     EXPECT_EQ(db.value("SELECT count(*) FROM sqlite_master WHERE name = 'text'"), "1");
     EXPECT_EQ(db.count("nastaveni_aspektu"), 1);
     EXPECT_EQ(db.value("SELECT svetla_cjn FROM nastaveni_aspektu"), "10");
+}
+
+// A data.tdb made before the atlas existed gets it, and its persons stay.
+TEST_F(CopiedData, OlderFileGetsTheAtlasAndKeepsItsPersons) {
+    Db original(HORALUN_DATA_FILE);
+    const long long places = original.count("atlas");
+    {
+        Db db(copy_, false);
+        db.exec("INSERT INTO jmena (jmeno, prijmeni) VALUES ('Eva', 'Dvořáková')");
+        db.exec("DROP TABLE atlas");
+        db.exec("DELETE FROM horalun_meta WHERE tabulka = 'atlas'");
+    }
+    const ToolRun run = rerun();
+    ASSERT_EQ(run.status, 0) << run.output;
+    for (const char* line : {"atlas: built", "obce: up to date", "efemeris: up to date",
+                             "jmena: kept", "nastaveni_aspektu: kept", "direkce: kept"})
+        EXPECT_TRUE(contains(run.output, line)) << line << " in\n" << run.output;
+
+    Db db(copy_);
+    EXPECT_EQ(db.count("atlas"), places);
+    EXPECT_EQ(db.value("SELECT NAZEV || ' ' || ZONA FROM atlas WHERE rowid = 1"),
+              "Shanghai Asia/Shanghai");
+    EXPECT_EQ(db.value("SELECT prijmeni FROM jmena"), "Dvořáková");
 }
 
 TEST_F(CopiedData, OlderSettingsTableGetsTheNewFieldsAndKeepsItsValues) {

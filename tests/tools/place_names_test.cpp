@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "data/clock_coordinate_text.h"
 #include "tools/horalun_data/generator_error.h"
 #include "tools/horalun_data/place_names.h"
 #include "tools/horalun_data/places_table.h"
@@ -37,17 +38,6 @@ TEST(PlaceNames, CoordinatesRoundToTheNearestMinuteWithCarry) {
         EXPECT_EQ(longitude_text(c.degrees), c.longitude) << c.degrees;
         EXPECT_EQ(latitude_text(c.degrees), c.latitude) << c.degrees;
     }
-}
-
-TEST(PlaceNames, FoldingDropsCaseAndDiacritics) {
-    EXPECT_EQ(folded_name("Žďár nad Sázavou"), "zdar nad sazavou");
-    EXPECT_EQ(folded_name("ÚSTÍ NAD LABEM"), "usti nad labem");
-    EXPECT_EQ(folded_name("Kostelec nad Černými Lesy"), folded_name("Kostelec nad Černými lesy"));
-    EXPECT_EQ(folded_name("Вышеград"), "Вышеград");  // other scripts stay
-    EXPECT_EQ(folded_name("a\xff"
-                          "b"),
-              "a\xff"
-              "b");  // a stray byte survives
 }
 
 TEST(PlaceNames, CzechSpellingOfGeoNamesNames) {

@@ -10,7 +10,7 @@
 namespace horalun {
 namespace {
 
-TEST(TableLayouts, AllSevenTablesCreateTogether) {
+TEST(TableLayouts, AllTablesCreateTogether) {
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(":memory:", &db), SQLITE_OK);
     // Index names are global in an SQLite file: a repeated one would fail here.
@@ -22,8 +22,9 @@ TEST(TableLayouts, AllSevenTablesCreateTogether) {
 
     std::set<std::string> names;
     for (const auto& layout : table_layouts()) names.insert(layout.name);
-    EXPECT_EQ(names, (std::set<std::string>{"efemeris", "letnicasy", "stup_txt",
-                                            "nastaveni_aspektu", "jmena", "obce", "direkce"}));
+    EXPECT_EQ(names,
+              (std::set<std::string>{"efemeris", "letnicasy", "stup_txt", "nastaveni_aspektu",
+                                     "jmena", "obce", "atlas", "direkce"}));
 }
 
 TEST(TableLayouts, StatementsCarryTypesAndCollation) {

@@ -1,6 +1,7 @@
 // The names window (NamesWindow) and the towns window (TownsWindow) on the offscreen platform, each
 // on a temporary copy of the generated data.tdb.
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
@@ -9,14 +10,18 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabWidget>
 #include <QToolButton>
 #include <QtTest>
 #include <memory>
 
 #include "core/chart_calculation.h"
+#include "data/atlas.h"
+#include "data/clock_choice.h"
 #include "data/names_table.h"
 #include "data/towns_table.h"
 #include "tests/ui/program_folder.h"
+#include "ui/atlas_page.h"
 #include "ui/cursor_grid.h"
 #include "ui/names_window.h"
 #include "ui/towns_window.h"
@@ -87,6 +92,13 @@ struct Fixture {
         show(*w);
         return w;
     }
+    // The towns window on its world page, the atlas read.
+    std::unique_ptr<TownsWindow> world() {
+        auto w = towns();
+        w->pages()->setCurrentIndex(1);
+        if (!QTest::qWaitFor([&] { return w->atlasPage().hasAtlas(); })) qWarning("no atlas");
+        return w;
+    }
 
     ProgramFolder dir{false};
     std::shared_ptr<Database> db;
@@ -105,6 +117,12 @@ QString current_cell(const CursorGrid& grid, int column) {
 void double_click(QAbstractItemView* view, QPoint at) {
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
     QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
+}
+
+// Types each character as a key of its own, letters with diacritics too.
+void type(QWidget* w, const QString& text) {
+    for (const QChar c : text)
+        QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
 }
 
 QColor pixel_in_cell(QAbstractItemView* view, const QModelIndex& index) {
@@ -647,17 +665,156 @@ class NamesTownsWindowsTest : public QObject {
         }
     }
 
+    // The world page: read when first shown, searched at each keystroke in any spelling,
+    // largest first, by country; its place goes to the chart with the place's time zone.
+    void towns_world_page() {
+        Fixture f;
+        auto w = f.towns();
+        QCOMPARE(w->pages()->count(), 2);
+        QCOMPARE(w->pages()->tabText(0), QStringLiteral("Obce Č&R"));
+        QCOMPARE(w->pages()->tabText(1), QStringLiteral("&Svět"));
+        QCOMPARE(w->pages()->currentIndex(), 0);
+        QVERIFY(!w->atlasPage().hasAtlas());
+        QVERIFY(!f.session->atlas);
+
+        w->pages()->setCurrentIndex(1);
+        QTRY_VERIFY(w->atlasPage().hasAtlas());
+        AtlasPage& page = w->atlasPage();
+        AtlasModel& model = *page.model();
+        QStringList titles;
+        for (int c = 0; c < model.columnCount(); ++c)
+            titles << model.headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+        QCOMPARE(titles, (QStringList{QStringLiteral("Název"), QStringLiteral("Země"),
+                                      QStringLiteral("Oblast"), QStringLiteral("Délka"),
+                                      QStringLiteral("Šířka"), QStringLiteral("Časové pásmo"),
+                                      QStringLiteral("Obyvatel")}));
+        QCOMPARE(model.index(0, 0).data().toString(), QStringLiteral("Shanghai"));
+        QVERIFY(page.searchEdit()->hasFocus());
+
+        type(page.searchEdit(), QStringLiteral("Vídeň"));
+        QCOMPARE(model.index(0, 0).data().toString(), QStringLiteral("Vienna"));
+        const QStringList vienna{QStringLiteral("Vienna"),   QStringLiteral("AT"),
+                                 QStringLiteral("Vienna"),   QStringLiteral("16E22"),
+                                 QStringLiteral("48N13"),    QStringLiteral("Europe/Vienna"),
+                                 QStringLiteral("1 691 468")};
+        for (int c = 0; c < vienna.size(); ++c)
+            QCOMPARE(model.index(0, c).data().toString().replace(QChar(0xA0), QChar(' ')),
+                     vienna[c]);
+        QCOMPARE(page.view()->currentIndex().row(), 0);
+        for (int row = 1; row < model.rowCount(); ++row)
+            QVERIFY(model.places()[size_t(row)].population <=
+                    model.places()[size_t(row - 1)].population);
+
+        page.searchEdit()->setText(QStringLiteral("vienna"));
+        page.countryBox()->setCurrentText(QStringLiteral("US"));
+        QCOMPARE(model.index(0, 2).data().toString(), QStringLiteral("Virginia"));
+        for (int row = 0; row < model.rowCount(); ++row)
+            QCOMPARE(model.index(row, 1).data().toString(), QStringLiteral("US"));
+        page.searchEdit()->setText(QStringLiteral("qqqq"));
+        QCOMPARE(model.rowCount(), 0);
+        QCOMPARE(page.status()->text(), QStringLiteral("Nenalezeno žádné místo."));
+        w->takePlace(false);  // nothing listed: nothing taken
+        QVERIFY(w->isVisible());
+        QVERIFY(!f.session->window.useAsNatal);
+
+        page.countryBox()->setCurrentIndex(0);
+        page.searchEdit()->setText(QStringLiteral("Wien"));
+        QTest::mouseClick(page.button(AtlasPage::Button::Take), Qt::LeftButton);
+        QCOMPARE(w->result(), int(QDialog::Accepted));
+        QVERIFY(f.session->window.useAsNatal);
+        QCOMPARE(f.session->window.townText, std::string("Vienna"));
+        QCOMPARE(f.session->state.lonText, std::string("16E22"));
+        QCOMPARE(f.session->state.latText, std::string("48N13"));
+        QVERIFY(f.session->inputs.clockChoice(false) == ClockChoice::in_zone("Europe/Vienna"));
+        QVERIFY(f.session->inputs.clockChoice(true) == ClockChoice{});
+        QVERIFY(f.session->atlas);
+        f.session->window.useAsNatal = false;
+
+        // The second chart from a window opened later: the atlas read before is shown at once.
+        auto again = f.towns();
+        again->pages()->setCurrentIndex(1);
+        QVERIFY(again->atlasPage().hasAtlas());
+        QTest::keyClicks(again->atlasPage().searchEdit(), QStringLiteral("new york"));
+        QTest::keyClick(again->atlasPage().searchEdit(), Qt::Key_Return);
+        QVERIFY(again->atlasPage().view()->hasFocus());
+        QTest::mouseClick(again->atlasPage().button(AtlasPage::Button::TakeTransit),
+                          Qt::LeftButton);
+        QVERIFY(f.session->window.useAsTransit);
+        QCOMPARE(f.session->window.townText, std::string("New York City"));
+        QCOMPARE(f.session->state.lonText, std::string("74W00"));
+        QCOMPARE(f.session->state.latText, std::string("40N43"));
+        QVERIFY(f.session->inputs.clockChoice(true) == ClockChoice::in_zone("America/New_York"));
+        QVERIFY(f.session->inputs.clockChoice(false) == ClockChoice::in_zone("Europe/Vienna"));
+        QVERIFY(f.prompter.messages.empty());
+    }
+
+    // A Czech town leaves the chart's clock as it was; a place taken for a person of the names
+    // window gives only its name and coordinates.
+    void towns_clock_only_from_the_world_page() {
+        Fixture f;
+        f.session->inputs.setClockChoice(false, ClockChoice::in_zone("Europe/Vienna"));
+        {
+            auto w = f.towns();
+            w->searchEdit()->setText(QStringLiteral("adamov"));
+            w->takeTown(false);
+            QVERIFY(f.session->window.useAsNatal);
+            QCOMPARE(f.session->state.lonText, std::string("16E39"));
+            QVERIFY(f.session->inputs.clockChoice(false) == ClockChoice::in_zone("Europe/Vienna"));
+            QVERIFY(f.session->inputs.clockChoice(true) == ClockChoice{});
+        }
+        f.session->window.useAsNatal = false;
+        f.session->window.townsForNames = true;
+        auto w = f.world();
+        QVERIFY(!w->button(TownsWindow::Button::TakeTransit)->isEnabled());
+        QVERIFY(!w->atlasPage().button(AtlasPage::Button::TakeTransit)->isEnabled());
+        w->atlasPage().searchEdit()->setText(QStringLiteral("Bratislava"));
+        double_click(
+            w->atlasPage().view(),
+            w->atlasPage().view()->visualRect(w->atlasPage().model()->index(0, 0)).center());
+        QCOMPARE(w->result(), int(QDialog::Accepted));
+        QVERIFY(f.session->window.useAsNatal);
+        QCOMPARE(f.session->window.townText, std::string("Bratislava"));
+        QCOMPARE(f.session->state.lonText, std::string("17E06"));
+        QVERIFY(f.session->inputs.clockChoice(false) == ClockChoice::in_zone("Europe/Vienna"));
+    }
+
+    // A data file of an older version has no atlas: the world page says so, the Czech page works.
+    void towns_world_page_without_atlas() {
+        Fixture f;
+        QCOMPARE(sqlite3_exec(f.db->handle(), "DROP TABLE atlas", nullptr, nullptr, nullptr),
+                 SQLITE_OK);
+        auto w = f.towns();
+        w->pages()->setCurrentIndex(1);
+        QTRY_COMPARE(w->atlasPage().status()->text(),
+                     QStringLiteral("Databáze neobsahuje atlas míst; doplňte ho spuštěním "
+                                    "horalun-data."));
+        QVERIFY(!w->atlasPage().hasAtlas());
+        QVERIFY(!w->atlasPage().searchEdit()->isEnabled());
+        w->takePlace(false);
+        QVERIFY(w->isVisible());
+        w->pages()->setCurrentIndex(0);
+        w->searchEdit()->setText(QStringLiteral("adamov"));
+        w->takeTown(true);
+        QCOMPARE(f.session->window.townText, std::string("Adamov"));
+        QVERIFY(f.prompter.messages.empty());
+    }
+
     // Every caption fits its control and every column title its column; in the towns window
     // every district and region name of obce fits its column too.
     void texts_fit() {
         Fixture f;
         auto names = f.names();
-        auto towns = f.towns();
+        auto towns = f.world();
         for (QWidget* window :
              {static_cast<QWidget*>(names.get()), static_cast<QWidget*>(towns.get())}) {
             for (QWidget* w : window->findChildren<QWidget*>()) {
                 if (!qobject_cast<QLabel*>(w) && !qobject_cast<QAbstractButton*>(w)) continue;
                 if (qobject_cast<QToolButton*>(w)) continue;  // the navigator's symbols
+                if (auto* label = qobject_cast<QLabel*>(w); label && label->wordWrap()) {
+                    QVERIFY2(label->heightForWidth(label->width()) <= label->height(),
+                             qPrintable(label->text()));
+                    continue;
+                }
                 QVERIFY2(w->sizeHint().width() <= w->width(),
                          qPrintable(w->property("text").toString()));
             }
@@ -673,6 +830,12 @@ class NamesTownsWindowsTest : public QObject {
                              header->sectionSize(c),
                          qPrintable(title));
             }
+        }
+        QHeaderView* world = towns->atlasPage().view()->horizontalHeader();
+        for (int c = 0; c < world->count(); ++c) {
+            const QString title = world->model()->headerData(c, Qt::Horizontal).toString();
+            QVERIFY2(world->fontMetrics().horizontalAdvance(title) + 8 <= world->sectionSize(c),
+                     qPrintable(title));
         }
         const QFontMetrics metrics(towns->grid().view()->font());
         for (int column : {1, 2}) {
@@ -694,6 +857,11 @@ class NamesTownsWindowsTest : public QObject {
         QVERIFY(names->grab().save(QDir(target).filePath(QStringLiteral("names.png"))));
         auto towns = f.towns();
         QVERIFY(towns->grab().save(QDir(target).filePath(QStringLiteral("towns.png"))));
+        auto world = f.world();
+        type(world->atlasPage().searchEdit(), QStringLiteral("Vídeň"));
+        QVERIFY(world->grab().save(QDir(target).filePath(QStringLiteral("towns_world.png"))));
+        world->atlasPage().searchEdit()->clear();
+        QVERIFY(world->grab().save(QDir(target).filePath(QStringLiteral("towns_world_all.png"))));
     }
 };
 

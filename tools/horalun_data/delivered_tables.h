@@ -17,7 +17,7 @@ struct DeliveredTable {
     void (*fill)(RowInserter& rows, std::ostream& notes);
 };
 
-// efemeris, letnicasy, stup_txt, obce. To deliver a table's contents, give its entry a
+// efemeris, letnicasy, stup_txt, obce, atlas. To deliver a table's contents, give its entry a
 // fingerprint with the builder's version and inputs and a fill function.
 const std::vector<DeliveredTable>& delivered_tables();
 

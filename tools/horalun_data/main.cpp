@@ -8,7 +8,7 @@
 
 #include "data/utf8.h"
 #include "tools/horalun_data/data_file_update.h"
-#include "tools/horalun_data/places_table.h"
+#include "tools/horalun_data/geonames_files.h"
 
 namespace {
 

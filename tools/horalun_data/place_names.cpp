@@ -1,21 +1,13 @@
 #include "tools/horalun_data/place_names.h"
 
-#include <cmath>
-#include <cstdio>
 #include <utility>
 
+#include "data/place_key.h"
 #include "data/utf8.h"
 
 namespace horalun {
 
 namespace {
-
-// Base letters of U+00C0 to U+017F (Latin-1 letters and Latin Extended-A).
-constexpr std::string_view kBaseLetters =
-    "AAAAAAACEEEEIIIIDNOOOOOxOUUUUYTsaaaaaaaceeeeiiiidnooooo/ouuuuyty"
-    "AaAaAaCcCcCcCcDdDdEeEeEeEeEeGgGgGgGgHhHhIiIiIiIiIiIiJjKkkLlLlLlL"
-    "lLlNnNnNnnNnOoOoOoOoRrRrRrSsSsSsSsTtTtTtUuUuUuUuUuUuWwYyYZzZzZzs";
-static_assert(kBaseLetters.size() == 0x180 - 0xC0);
 
 // Exonyms and misspellings of the GeoNames data, with the names Czech maps use.
 constexpr std::pair<std::string_view, std::string_view> kNameOverrides[] = {
@@ -61,31 +53,7 @@ std::string_view trimmed(std::string_view text) {
     return text;
 }
 
-std::string coordinate_text(double degrees, char positive, char negative) {
-    if (!std::isfinite(degrees)) return {};
-    const long long minutes = std::llround(std::fabs(degrees) * 60.0);
-    char text[32];
-    std::snprintf(text, sizeof text, "%lld%c%02lld", minutes / 60,
-                  degrees < 0 && minutes > 0 ? negative : positive, minutes % 60);
-    return text;
-}
-
 }  // namespace
-
-std::string folded_name(std::string_view utf8) {
-    std::string out;
-    out.reserve(utf8.size());
-    for (std::size_t i = 0; i < utf8.size();) {
-        const std::size_t start = i;
-        char32_t cp = next_code_point(utf8, i);
-        if (cp >= 0xC0 && cp < 0x180) cp = static_cast<unsigned char>(kBaseLetters[cp - 0xC0]);
-        if (cp < 0x80)
-            out.push_back(static_cast<char>(cp >= 'A' && cp <= 'Z' ? cp + ('a' - 'A') : cp));
-        else
-            out.append(utf8.substr(start, i - start));  // other letters stay as they are
-    }
-    return out;
-}
 
 std::string czech_place_name(std::string_view name, std::string_view alternateNames) {
     name = trimmed(name);
@@ -97,14 +65,15 @@ std::string czech_place_name(std::string_view name, std::string_view alternateNa
         if (name == from) return std::string(to);
     if (!utf8::is_ascii(name)) return std::string(name);
 
-    const std::string folded = folded_name(name);
+    const std::string folded = fold_place_key(name);
     std::string_view found;
     while (!alternateNames.empty()) {
         const auto comma = alternateNames.find(',');
         const std::string_view alternate = trimmed(alternateNames.substr(0, comma));
         alternateNames.remove_prefix(comma == std::string_view::npos ? alternateNames.size()
                                                                      : comma + 1);
-        if (alternate.empty() || !written_in_czech(alternate) || folded_name(alternate) != folded)
+        if (alternate.empty() || !written_in_czech(alternate) ||
+            fold_place_key(alternate) != folded)
             continue;
         // Two different Czech spellings leave the name as it is.
         if (!found.empty() && found != alternate) return std::string(name);
@@ -127,14 +96,6 @@ std::optional<std::string> region_name(std::string_view admin1) {
     for (const auto& [code, name] : kRegions)
         if (code == admin1) return std::string(name);
     return std::nullopt;
-}
-
-std::string longitude_text(double degrees) {
-    return coordinate_text(degrees, 'E', 'W');
-}
-
-std::string latitude_text(double degrees) {
-    return coordinate_text(degrees, 'N', 'S');
 }
 
 }  // namespace horalun
