@@ -1,11 +1,13 @@
 #include "app/cli_options.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <sstream>
 
 #include "app/cli_commands.h"
 #include "core/chart_input.h"
+#include "data/atlas.h"
 #include "data/names_table.h"
 
 namespace horalun::cli {
@@ -215,6 +217,53 @@ OptionTaken take_one_chart_option(const std::vector<std::string>& args, size_t& 
 }
 }  // namespace
 
+namespace {
+
+// "NAME[, CC]" of --place: the name and the country code, if the part after the last comma is
+// two letters.
+std::pair<std::string, std::string> place_and_country(const std::string& text) {
+    const auto trim = [](std::string t) {
+        const auto a = t.find_first_not_of(' '), b = t.find_last_not_of(' ');
+        return a == std::string::npos ? std::string() : t.substr(a, b - a + 1);
+    };
+    const size_t comma = text.rfind(',');
+    if (comma != std::string::npos) {
+        const std::string code = trim(text.substr(comma + 1));
+        if (code.size() == 2 && std::isalpha(static_cast<unsigned char>(code[0])) &&
+            std::isalpha(static_cast<unsigned char>(code[1])))
+            return {trim(text.substr(0, comma)), code};
+    }
+    return {trim(text), ""};
+}
+
+// Puts the atlas place of --place / --transit-place into that chart's coordinates, and its zone
+// into the chart's clock with --clock local.
+void apply_places(const ChartOptions& o, ChartSession& session) {
+    MainInputs& in = session.inputs;
+    for (size_t c = 0; c < 2; ++c) {
+        const std::string prefix = c ? "--transit-" : "--";
+        if (o.places[c].empty()) {
+            if (o.clockLocal[c])
+                throw InputError("Volba " + prefix + "clock local vyžaduje " + prefix + "place.");
+            continue;
+        }
+        if (c == 0 && (o.given.count("--lon") || o.given.count("--lat") || !o.person.empty()))
+            throw InputError("Volbu --place nelze spojit s volbami --lon, --lat a --person.");
+        if (c == 1 && o.transit.empty())
+            throw InputError("Volba --transit-place vyžaduje --transit.");
+        if (!session.atlas) session.atlas = std::make_shared<const Atlas>(*session.db);
+        const auto [name, country] = place_and_country(o.places[c]);
+        const auto place = session.atlas->best(name, country);
+        if (!place) throw InputError("Místo „" + o.places[c] + "“ v atlasu není.");
+        const AtlasHandover h = atlas_handover(*place);
+        in.setText(c ? InputField::TransitLon : InputField::NatalLon, h.lonText);
+        in.setText(c ? InputField::TransitLat : InputField::NatalLat, h.latText);
+        if (o.clockLocal[c]) in.setClockChoice(c == 1, ClockChoice::in_zone(h.zone));
+    }
+}
+
+}  // namespace
+
 void apply_chart_options(const ChartOptions& o, ChartSession& session) {
     ChartState& st = session.state;
     MainInputs& in = session.inputs;
@@ -265,6 +314,7 @@ void apply_chart_options(const ChartOptions& o, ChartSession& session) {
         in.setBox(Box::ShowTransitValues, o.showTransit);
         for (Box b : o.angles) in.setBox(b, true);
     }
+    apply_places(o, session);
 }
 
 int calculation_exit_status(const CalculationResult& result) {
