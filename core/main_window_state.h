@@ -22,6 +22,7 @@ struct MainWindowState {
     bool transitDstHandover = false;
     ClockChoice clockHandover;  // how the person's birth clock is read
     std::string townText;       // at most 35 characters
+    std::string townZone;       // the zone of an atlas place handed over, "" for a Czech town
 
     bool keepComputedButton = false;  // "Natální / vypočtený" stays while the program edits
     bool restoreTransits = false;     // tick "&Tranzity" again when the inputs are unlocked

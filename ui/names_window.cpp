@@ -368,8 +368,11 @@ void NamesWindow::townCoordinates() {
     const std::string lon = session_.state.lonText;
     const std::string lat = session_.state.latText;
     const std::string town = win.townText;
-    if (grid_->setField("delka", lon) && grid_->setField("sirka", lat))
-        grid_->setField("mesto", town);
+    const std::string zone = win.townZone;
+    // An atlas place also sets the person's clock to its zone; a Czech town leaves the clock.
+    if (grid_->setField("delka", lon) && grid_->setField("sirka", lat) &&
+        grid_->setField("mesto", town) && !zone.empty() && names_.fieldIndex(kNameClockField) >= 0)
+        grid_->setField(kNameClockField, zone);
     grid_->view()->setFocus();
 }
 

@@ -187,6 +187,7 @@ void TownsWindow::takeTown(bool transit) {
     if (hasRecords() && !guarded([&] { h = town_handover(towns_); })) return;
     MainWindowState& win = session_.window;
     win.townText = h.townText;
+    win.townZone.clear();
     session_.state.lonText = h.lonText;
     session_.state.latText = h.latText;
     (transit ? win.useAsTransit : win.useAsNatal) = true;
@@ -211,9 +212,10 @@ void TownsWindow::takePlace(bool transit) {
     if (!place) return;
     const AtlasHandover h = atlas_handover(*place);
     win.townText = h.placeText;
+    win.townZone = h.zone;
     session_.state.lonText = h.lonText;
     session_.state.latText = h.latText;
-    // A person of the names window keeps only the name and the coordinates.
+    // A person of the names window takes the zone into its record (see NamesWindow).
     if (!win.townsForNames) session_.inputs.setClockChoice(transit, ClockChoice::in_zone(h.zone));
     (transit ? win.useAsTransit : win.useAsNatal) = true;
     QDialog::accept();

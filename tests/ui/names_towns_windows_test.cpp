@@ -500,8 +500,28 @@ class NamesTownsWindowsTest : public QObject {
         QCOMPARE(w->fieldEdit("delka")->text(), QStringLiteral("16E39"));
         QCOMPARE(w->fieldEdit("sirka")->text(), QStringLiteral("49N18"));
         w->grid().run(CursorGrid::Nav::Post);
+        {
+            Cursor c(f.db, kNamesTable, true);
+            QCOMPARE(q(c.asText("mesto")), QStringLiteral("Adamov"));
+            QCOMPARE(q(c.asText(kNameClockField)), QString());
+        }
+
+        // A place of the world page also gives the person its zone.
+        w->execDialog = [&](QDialog& d) {
+            auto& towns = dynamic_cast<TownsWindow&>(d);
+            Fixture::show(towns);
+            towns.pages()->setCurrentIndex(1);
+            if (!QTest::qWaitFor([&] { return towns.atlasPage().hasAtlas(); })) return 0;
+            towns.atlasPage().searchEdit()->setText(QStringLiteral("Vídeň"));
+            QAbstractItemView* view = towns.atlasPage().view();
+            double_click(view, view->visualRect(towns.atlasPage().model()->index(0, 0)).center());
+            return d.result();
+        };
+        w->townCoordinates();
+        w->grid().run(CursorGrid::Nav::Post);
         Cursor c(f.db, kNamesTable, true);
-        QCOMPARE(q(c.asText("mesto")), QStringLiteral("Adamov"));
+        QCOMPARE(q(c.asText("mesto")), QStringLiteral("Vienna"));
+        QCOMPARE(q(c.asText(kNameClockField)), QStringLiteral("Europe/Vienna"));
     }
 
     // Export: texts Windows-1250 lacks are named in a question; "Ne" exports nothing, "Ano" the
@@ -761,6 +781,7 @@ class NamesTownsWindowsTest : public QObject {
             QCOMPARE(f.session->state.lonText, std::string("16E39"));
             QVERIFY(f.session->inputs.clockChoice(false) == ClockChoice::in_zone("Europe/Vienna"));
             QVERIFY(f.session->inputs.clockChoice(true) == ClockChoice{});
+            QVERIFY(f.session->window.townZone.empty());
         }
         f.session->window.useAsNatal = false;
         f.session->window.townsForNames = true;
@@ -775,6 +796,7 @@ class NamesTownsWindowsTest : public QObject {
         QVERIFY(f.session->window.useAsNatal);
         QCOMPARE(f.session->window.townText, std::string("Bratislava"));
         QCOMPARE(f.session->state.lonText, std::string("17E06"));
+        QCOMPARE(f.session->window.townZone, std::string("Europe/Bratislava"));
         QVERIFY(f.session->inputs.clockChoice(false) == ClockChoice::in_zone("Europe/Vienna"));
     }
 
