@@ -130,9 +130,13 @@ NamesWindow::NamesWindow(ChartSession& session, const QString& folder, QWidget* 
         {"email", QStringLiteral("E-Mail"), 260, KeyFilter::Text},
     };
     // How the birth clock is read: empty for the Czech rule, SEC, LMT or a zone's name.
-    if (names_.fieldIndex(kNameClockField) >= 0)
+    // The town and e-mail columns give it room, so that all fit the grid's width.
+    if (names_.fieldIndex(kNameClockField) >= 0) {
+        columns[6].width = 250;
+        columns[7].width = 200;
         columns.push_back(
-            {kNameClockField, QStringLiteral("Hodiny (pásmo)"), 160, KeyFilter::Text});
+            {kNameClockField, QStringLiteral("Hodiny (pásmo)"), 150, KeyFilter::Text});
+    }
     grid_ = new CursorGrid(
         names_, std::move(columns), [this]() -> Prompter& { return *prompter; }, this);
     CursorView* view = grid_->view();
