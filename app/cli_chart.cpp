@@ -11,6 +11,7 @@ namespace horalun::cli {
 namespace {
 const char* kUsage =
     "Použití: horalun-cli chart [--date D] [--time T] [--lon L] [--lat B] [--placidus]\n"
+    "  [--houses regiomontanus|placidus|koch|porphyry|campanus|alcabitius|topocentric]\n"
     "  [--person \"PŘÍJMENÍ JMÉNO\"]\n"
     "  [--summer] [--winter] [--dst-mode 1|2|3] [--answer yes|no] [--night-formula on|off]\n"
     "  [--cet | --lmt | --zone PÁSMO | --place \"NÁZEV[, ZEMĚ]\" [--clock local]] [--dst yes|no]\n"

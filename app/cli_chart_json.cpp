@@ -4,6 +4,7 @@
 
 #include "app/cli_commands.h"
 #include "core/arabic_parts.h"
+#include "core/house_systems.h"
 #include "core/notation.h"
 #include "core/zodiac.h"
 #include "data/text_format.h"
@@ -82,6 +83,7 @@ json chart_json(ChartSession& session) {
     json natal;
     natal["ut"] = moment_ut_text(session.natalMoment);
     natal["bodies"] = bodies(st.natalLon, st.retroNatal, session.natalMoment);
+    natal["houseSystem"] = house_system_info(st.houseSystem).key;
     natal["cusps"] = json::array();
     for (int h = 1; h <= 12; ++h) {
         json c = {{"house", h}, {"longitude", rounded(st.cusp[size_t(h)])}};
@@ -190,7 +192,7 @@ void print_chart_panels(ChartSession& session, std::ostream& out) {
     const char* houseNames[] = {
         "",      "ASC:",    "2. dům:", "3. dům:", "IC:",      "5. dům:", "6. dům:",
         "DESC:", "8. dům:", "9. dům:", "MC:",     "11. dům:", "12. dům:"};
-    out << (st.houseSystem == 2 ? "Domy (Placidus)\n" : "Domy (Regiomontanus)\n");
+    out << "Domy (" << house_system_info(st.houseSystem).name << ")\n";
     for (int h = 1; h <= 12; ++h)
         out << "  " << padded(houseNames[h], 10) << padded(panels.houses[size_t(h)].position, 11)
             << panels.houses[size_t(h)].sign << '\n';

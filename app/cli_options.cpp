@@ -7,6 +7,7 @@
 
 #include "app/cli_commands.h"
 #include "core/chart_input.h"
+#include "core/house_systems.h"
 #include "data/atlas.h"
 #include "data/names_table.h"
 
@@ -152,8 +153,20 @@ OptionTaken take_one_chart_option(const std::vector<std::string>& args, size_t& 
     } else if (a == "--dst" || a == "--transit-dst") {
         if (!value(v) || (v != "yes" && v != "no")) return fail(a + " je yes nebo no.");
         o.dst[a == "--dst" ? 0 : 1] = v == "yes";
-    } else if (a == "--placidus") {
-        o.placidus = true;
+    } else if (a == "--placidus" || a == "--houses") {
+        if (o.placidus || o.houses)
+            return fail("Volby --placidus a --houses se navzájem vylučují.");
+        if (a == "--placidus") {
+            o.placidus = true;
+        } else {
+            if (!value(v) || !house_system_by_key(v)) {
+                std::string keys;
+                for (const HouseSystemInfo& h : kHouseSystems)
+                    keys += std::string(keys.empty() ? "" : ", ") + h.key;
+                return fail("--houses je jeden ze systémů: " + keys + ".");
+            }
+            o.houses = house_system_by_key(v);
+        }
     } else if (a == "--summer") {
         o.summer = true;
     } else if (a == "--winter") {
@@ -280,7 +293,10 @@ void apply_chart_options(const ChartOptions& o, ChartSession& session) {
     in.setText(InputField::NatalTime, person ? person->timeText : o.texts.at("--time"));
     in.setText(InputField::NatalLon, person ? person->lonText : o.texts.at("--lon"));
     in.setText(InputField::NatalLat, person ? person->latText : o.texts.at("--lat"));
-    in.setPlacidus(o.placidus);
+    if (o.houses)
+        in.setHouseSystem(*o.houses);
+    else
+        in.setPlacidus(o.placidus);
     if (o.clocks[0])
         in.setClockChoice(false, *o.clocks[0]);
     else if (person)

@@ -24,6 +24,7 @@ struct CommonOptions;
 struct ChartOptions {
     std::map<std::string, std::string> texts = {
         {"--date", "24.4.1966"}, {"--time", "9:03"}, {"--lon", "14E25"}, {"--lat", "50N05"}};
+    std::optional<HouseSystem> houses;  // --houses; --placidus is the same as --houses placidus
     bool placidus = false, summer = false, winter = false, answer = true;
     bool fortune = false, southNode = false, noPlanets = false, houseAspects = false;
     bool partner = false, transitSummer = false, transitWinter = false, showTransit = false;

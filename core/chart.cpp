@@ -2,18 +2,19 @@
 
 #include "core/arabic_parts.h"
 #include "core/chart_input.h"
+#include "core/house_systems.h"
 #include "core/houses.h"
 #include "core/notation.h"
 #include "core/zodiac.h"
 
 namespace horalun {
 
-std::string_view ChartFailure::message() const {
+std::string ChartFailure::message() const {
     switch (kind) {
         case Kind::DayMissing:
-            return kDateNotFoundMessage;
+            return std::string(kDateNotFoundMessage);
         case Kind::NoPlacidus:
-            return kPlacidusFailedMessage;
+            return houses_failed_message(houses);
         case Kind::None:
             break;
     }
@@ -64,7 +65,7 @@ std::array<double, 13> ChartComputation::cusps(const Moment& when, const ChartPl
                                                bool second) {
     const HouseResult h = houses_at(eph_, when, place.lon, place.lat, int(opt_.houses));
     if (h.status == HouseStatus::NoPlacidusSolution)
-        throw Failed{{ChartFailure::Kind::NoPlacidus, second}};
+        throw Failed{{ChartFailure::Kind::NoPlacidus, second, opt_.houses}};
     if (h.status != HouseStatus::Ok) throw Failed{{ChartFailure::Kind::DayMissing, second}};
     return h.cusp;
 }
@@ -176,7 +177,7 @@ void ChartComputation::aspects() {
                   &r_.aspects};
     if (s) run.transit = {req_.second->moment, req_.second->place.lon, req_.second->place.lat};
     if (aspect_list(run) == AspectStatus::PlacidusFailed)
-        throw Failed{{ChartFailure::Kind::NoPlacidus, false}};
+        throw Failed{{ChartFailure::Kind::NoPlacidus, false, opt_.houses}};
 }
 
 ChartResult ChartComputation::run() {

@@ -61,11 +61,12 @@ struct ChartFailure {
     enum class Kind {
         None,
         DayMissing,  // the moment cannot be interpolated from the table
-        NoPlacidus,  // Placidus houses have no solution at the latitude
+        NoPlacidus,  // the house system (Placidus, Koch, ...) has no solution at the latitude
     };
     Kind kind = Kind::None;
-    bool second = false;  // the failure is the second chart's
-    std::string_view message() const;
+    bool second = false;                         // the failure is the second chart's
+    HouseSystem houses = HouseSystem::Placidus;  // the system that failed
+    std::string message() const;
 };
 
 struct ChartOutcome {

@@ -285,7 +285,7 @@ CalculationResult Calculation::run() {
     };
 
     if (in_.box(Box::Planets)) st_.planetAspects = true;
-    st_.houseSystem = in_.placidus() ? 2 : 1;
+    st_.houseSystem = int(in_.houseSystem());
     st_.quiet = false;
     st_.cuspSign.clear();
     st_.dateText = st_.natalDateText = in_.text(InputField::NatalDate);
@@ -400,7 +400,7 @@ void show_natal_chart(ChartSession& session, const ChartResult& result, const Sh
     st.lonText = st.natalLonText = in.text(InputField::NatalLon);
     st.latText = st.natalLatText = in.text(InputField::NatalLat);
     if (in.box(Box::Planets)) st.planetAspects = true;
-    st.houseSystem = in.placidus() ? 2 : 1;
+    st.houseSystem = int(in.houseSystem());
     show(session, result);
     write_files(session, result);
     if (!st.silentCalculation && session.redrawWheel) session.redrawWheel();

@@ -11,7 +11,16 @@
 
 namespace horalun {
 
-enum class HouseSystem : int { Regiomontanus = 1, Placidus = 2 };
+// Numbered as the settings record stores them; 1 and 2 as the earlier two-system setting.
+enum class HouseSystem : int {
+    Regiomontanus = 1,
+    Placidus = 2,
+    Koch = 3,
+    Porphyry = 4,
+    Campanus = 5,
+    Alcabitius = 6,
+    Topocentric = 7,
+};
 
 struct ChartPlace {
     Coordinate lon, lat;

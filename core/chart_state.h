@@ -44,7 +44,7 @@ struct ChartState {
     int lastParsedSign = 0;      // sign kept when an ephemeris text carries no sign letter
 
     // Modes and settings.
-    int houseSystem = 1;  // 1 Regiomontanus, 2 Placidus
+    int houseSystem = 1;  // a HouseSystem: 1 Regiomontanus, 2 Placidus, 3 Koch, ...
     bool transitMode = false;
     bool partnerMode = false;
     bool showTransitValues = false;

@@ -1,11 +1,14 @@
 #include "core/houses.h"
 
+#include <swephexp.h>
+
 #include <cmath>
 #include <numbers>
 #include <string>
 
 #include "core/angle.h"
 #include "core/ephemeris.h"
+#include "core/house_systems.h"
 #include "core/notation.h"
 #include "core/zodiac.h"
 #include "data/table_store.h"
@@ -144,8 +147,32 @@ double obliquity_of_ecliptic(double julianDay) {
     return double(eps);
 }
 
+namespace {
+
+// The cusps of a system of the Swiss Ephemeris library; nullopt where it has no solution (it
+// then reports an error and gives Porphyry cusps, which are not the system asked for).
+std::optional<std::array<double, 13>> library_cusps(double ramc, double obliquity, double latitude,
+                                                    int houseSystem) {
+    const auto system = house_system_by_number(houseSystem);
+    if (!system) return std::nullopt;
+    double cusps[13] = {}, ascmc[10] = {};
+    if (swe_houses_armc(ramc, latitude, obliquity, house_system_info(*system).letter, cusps,
+                        ascmc) < 0)
+        return std::nullopt;
+    std::array<double, 13> c{};
+    for (int i = 1; i <= 12; ++i) {
+        if (!std::isfinite(cusps[i])) return std::nullopt;
+        c[size_t(i)] = cusps[i];
+    }
+    return c;
+}
+
+}  // namespace
+
 std::optional<std::array<double, 13>> house_cusps(double ramc, double obliquity, double latitude,
                                                   int houseSystem) {
+    if (houseSystem > int(HouseSystem::Placidus))
+        return library_cusps(ramc, obliquity, latitude, houseSystem);
     const double r = double(radians(ramc));
     const double eps = double(radians(obliquity));
     const double phi = double(radians(latitude));

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/chart_request.h"
 #include "core/chart_state.h"
 #include "data/clock_choice.h"
 
@@ -53,7 +54,7 @@ class MainInputs {
         std::array<std::string, 9> texts{"",          "24.4.1966", "9:03",  "14E25", "50N05",
                                          "24.4.1966", "9:03",      "14E25", "50N05"};
         std::array<bool, kBoxCount> boxes{};
-        bool placidus = false;                // "Plac&idus" instead of "Re&giomontanus"
+        HouseSystem houses = HouseSystem::Regiomontanus;  // "Re&giomontanus", "Plac&idus", ...
         std::array<ClockChoice, 2> clocks{};  // how the natal and the second chart's clock is read
     };
 
@@ -76,8 +77,12 @@ class MainInputs {
     // A new way of reading that chart's clock unsettles its summer-time decision.
     void setClockChoice(bool second, ClockChoice clock);
 
-    bool placidus() const { return values_.placidus; }
-    void setPlacidus(bool placidus) { values_.placidus = placidus; }
+    HouseSystem houseSystem() const { return values_.houses; }
+    void setHouseSystem(HouseSystem houses) { values_.houses = houses; }
+    bool placidus() const { return values_.houses == HouseSystem::Placidus; }
+    void setPlacidus(bool placidus) {
+        values_.houses = placidus ? HouseSystem::Placidus : HouseSystem::Regiomontanus;
+    }
 
     // Called after a natal date or time text changed (the window hides "Natální / vypočtený").
     std::function<void()> natalMomentEdited;

@@ -80,6 +80,8 @@ OrbSettings read_orb_settings(Cursor& c) {
     s.revTime = c.asText("cas_rev");
     if (c.fieldIndex("ver_url") >= 0) s.versionUrl = c.asText("ver_url");
     if (c.fieldIndex("upd_url") >= 0) s.updateUrl = c.asText("upd_url");
+    if (c.fieldIndex("typ_domu") >= 0 && !c.isNull("typ_domu"))
+        s.houseSystem = int(c.asInteger("typ_domu"));
     return s;
 }
 
@@ -109,6 +111,7 @@ void write_orb_settings(Cursor& c, const OrbSettings& s) {
         c.setText("cas_rev", s.revTime);
         if (c.fieldIndex("ver_url") >= 0) c.setText("ver_url", s.versionUrl);
         if (c.fieldIndex("upd_url") >= 0) c.setText("upd_url", s.updateUrl);
+        if (c.fieldIndex("typ_domu") >= 0) c.setInteger("typ_domu", s.houseSystem);
         c.post();
     } catch (...) {
         c.cancel();

@@ -37,6 +37,9 @@ struct OrbSettings {
     // Addresses of the version page and the update archive; a file from before these fields
     // reads them as empty, and writing skips them there.
     std::string versionUrl, updateUrl;
+    // The house system of the main window (1 Regiomontanus, 2 Placidus, 3 Koch, ...); a file
+    // without the field starts with Regiomontanus, as before.
+    int houseSystem = 1;
 };
 
 // The month of the Central European clock now, "1" to "12": the lunar return's month when the

@@ -58,6 +58,8 @@ std::vector<TableLayout> make_layouts() {
                                                    str("datum_rev", 12), str("cas_rev", 5)});
     // Addresses of the version page and of the update archive (empty: no version check).
     settings.fields.insert(settings.fields.end(), {str("ver_url", 255), str("upd_url", 255)});
+    // The main window's house system (1 Regiomontanus, 2 Placidus, 3 Koch, ...).
+    settings.fields.push_back(of("typ_domu", F::Integer));
     t.push_back(std::move(settings));
 
     t.push_back({"jmena",

@@ -14,9 +14,9 @@
 #include <QTime>
 #include <QTimeZone>
 
-#include "core/arabic_parts.h"
 #include "core/chart_input.h"
 #include "core/date_stepping.h"
+#include "core/house_systems.h"
 #include "core/notation.h"
 #include "core/version.h"
 #include "core/zodiac.h"
@@ -87,6 +87,9 @@ MainWindow::MainWindow(const QString& folder, Prompter* prompter, QWidget* paren
     ChartState& st = session_->state;
     MainInputs& in = session_->inputs;
     MainWindowState& win = session_->window;
+    // The house system chosen last time (Regiomontanus in a file without the setting).
+    in.setHouseSystem(house_system_by_number(read_orb_settings(session_->settings).houseSystem)
+                          .value_or(HouseSystem::Regiomontanus));
     // Numbers the program writes use the locale's decimal separator; dates always use ".".
     const QString decimalPoint = QLocale().decimalPoint();
     if (decimalPoint.size() == 1 && decimalPoint[0].unicode() < 128)
@@ -234,10 +237,20 @@ void MainWindow::syncInputsToWidgets() {
         QSignalBlocker block(c);
         c->setChecked(in.box(b));
     }
-    QSignalBlocker r1(regio_), r2(placidus_);
-    (in.placidus() ? placidus_ : regio_)->setChecked(true);
+    houseSystems_->setCurrentIndex(houseSystems_->findData(int(in.houseSystem())));
     showClocks();
     syncing_ = false;
+}
+
+void MainWindow::chooseHouseSystem(HouseSystem system) {
+    session_->inputs.setHouseSystem(system);
+    guarded([&] {
+        OrbSettings settings = read_orb_settings(session_->settings);
+        settings.houseSystem = int(system);
+        write_orb_settings(session_->settings, settings);
+    });
+    syncInputsToWidgets();
+    calculate();
 }
 
 void MainWindow::showClocks() {
@@ -379,8 +392,7 @@ void MainWindow::zakaz() {
     for (QPushButton* b : commands_) b->setEnabled(false);
     for (QWidget* w : {static_cast<QWidget*>(spacingMinus_), static_cast<QWidget*>(spacingPlus_),
                        static_cast<QWidget*>(natalBack_), static_cast<QWidget*>(natalForward_),
-                       static_cast<QWidget*>(smallGlyphs_), static_cast<QWidget*>(regio_),
-                       static_cast<QWidget*>(placidus_)})
+                       static_cast<QWidget*>(smallGlyphs_), static_cast<QWidget*>(houseSystems_)})
         w->setEnabled(false);
     for (Box b : {Box::Planets, Box::Houses, Box::Transits, Box::NatalSummer, Box::NatalWinter,
                   Box::TransitSummer, Box::TransitWinter})
@@ -393,8 +405,7 @@ void MainWindow::povol() {
         if (Command(i) != Command::NatalOrComputed && available(Command(i)))
             commands_[size_t(i)]->setEnabled(true);
     for (QWidget* w : {static_cast<QWidget*>(spacingMinus_), static_cast<QWidget*>(spacingPlus_),
-                       static_cast<QWidget*>(smallGlyphs_), static_cast<QWidget*>(regio_),
-                       static_cast<QWidget*>(placidus_)})
+                       static_cast<QWidget*>(smallGlyphs_), static_cast<QWidget*>(houseSystems_)})
         w->setEnabled(true);
     for (Box b : {Box::Planets, Box::Houses, Box::Transits, Box::NatalSummer, Box::NatalWinter})
         boxes_.at(b)->setEnabled(true);

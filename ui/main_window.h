@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDateTime>
 #include <QDialog>
 #include <QLabel>
@@ -92,8 +93,9 @@ class MainWindow : public QWidget {
     QPushButton* command(Command c) const { return commands_.at(size_t(c)); }
     QLineEdit* spacingEdit() const { return spacingEdit_; }
     QPushButton* spacingButton(bool plus) const { return plus ? spacingPlus_ : spacingMinus_; }
-    QRadioButton* regiomontanus() const { return regio_; }
-    QRadioButton* placidus() const { return placidus_; }
+    QComboBox* houseSystems() const { return houseSystems_; }
+    // Chooses the house system, stores it in the settings and computes the chart.
+    void chooseHouseSystem(HouseSystem system);
     QLabel* label(const QString& name) const;  // the Label.. of the panels by their names
 
     // The "&Výpočet" command: computes the chart and shows it.
@@ -213,8 +215,7 @@ class MainWindow : public QWidget {
     std::map<Box, QCheckBox*> boxes_;
     std::map<QString, QLabel*> labels_;
     std::array<QPushButton*, kCommandCount> commands_{};
-    QRadioButton* regio_ = nullptr;
-    QRadioButton* placidus_ = nullptr;
+    QComboBox* houseSystems_ = nullptr;
     QPushButton* natalBack_ = nullptr;
     QPushButton* natalForward_ = nullptr;
     QPushButton* natalStop_ = nullptr;

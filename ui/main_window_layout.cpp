@@ -3,6 +3,7 @@
 #include "ui/main_window.h"
 
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDate>
 #include <QDateTime>
@@ -19,6 +20,7 @@
 #include "core/arabic_parts.h"
 #include "core/chart_input.h"
 #include "core/date_stepping.h"
+#include "core/house_systems.h"
 #include "core/notation.h"
 #include "core/version.h"
 #include "core/zodiac.h"
@@ -29,9 +31,9 @@
 #include "predict/point_values.h"
 #include "predict/return_command.h"
 #include "ui/arabic_chooser.h"
-#include "ui/clock_button.h"
 #include "ui/aspect_table.h"
 #include "ui/chart_wheel.h"
+#include "ui/clock_button.h"
 #include "ui/degree_meanings_window.h"
 #include "ui/direction_results_window.h"
 #include "ui/guarded.h"
@@ -253,19 +255,21 @@ void MainWindow::buildInputPanel(QWidget* p) {
     for (const auto& [widget, b] : angleBoxes_) widget->installEventFilter(this);
 
     makeLabel(p, QString(), QStringLiteral("____________Typy domů__________"), 6, 196, 270);
-    regio_ = new QRadioButton(QStringLiteral("Re&giomontanus"), p);
-    regio_->setGeometry(6, 212, 130, 18);
-    regio_->setChecked(true);
-    placidus_ = new QRadioButton(QStringLiteral("Plac&idus"), p);
-    placidus_->setGeometry(150, 212, 120, 18);
-    connect(regio_, &QRadioButton::clicked, this, [this] {
-        session_->inputs.setPlacidus(false);
-        calculate();
+    // The house systems as a list; Alt+G and Alt+I still choose Regiomontanus and Placidus.
+    houseSystems_ = new QComboBox(p);
+    houseSystems_->setGeometry(6, 213, 276, 20);
+    for (const HouseSystemInfo& h : kHouseSystems)
+        houseSystems_->addItem(QString::fromUtf8(h.name), int(h.system));
+    connect(houseSystems_, &QComboBox::activated, this, [this](int index) {
+        chooseHouseSystem(HouseSystem(houseSystems_->itemData(index).toInt()));
     });
-    connect(placidus_, &QRadioButton::clicked, this, [this] {
-        session_->inputs.setPlacidus(true);
-        calculate();
-    });
+    for (const auto& [key, system] : {std::pair{Qt::Key_G, HouseSystem::Regiomontanus},
+                                      std::pair{Qt::Key_I, HouseSystem::Placidus}}) {
+        auto* shortcut = new QShortcut(QKeySequence(Qt::ALT | key), this);
+        connect(shortcut, &QShortcut::activated, this, [this, system] {
+            if (houseSystems_->isEnabled()) chooseHouseSystem(system);
+        });
+    }
     makeLabel(p, QString(), QStringLiteral("_________Zobrazení aspektů_______"), 6, 234, 270);
     makeBox(p, Box::Planets, QStringLiteral("&Planety"), 6, 250, 110)->setChecked(true);
     makeBox(p, Box::Houses, QStringLiteral("Dom&y"), 150, 250, 110);

@@ -9,6 +9,7 @@
 #include "core/angle.h"
 #include "core/arabic_parts.h"
 #include "core/chart.h"
+#include "core/house_systems.h"
 #include "core/zodiac.h"
 #include "data/text_format.h"
 
@@ -97,6 +98,44 @@ TEST_F(TypedChart, PositionsAndHousesAreThoseOfTheMomentAndPlace) {
         swe_calc_ut(jd, SE_MOON, SEFLG_SWIEPH, xx, err);
         EXPECT_LE(arc_seconds_between(r.second->lon[PointKey::mesic], xx[0]), 1.0);
     }
+}
+
+// Every house system at the equator, Prague, 60° N and a southern place, at two moments, cusp by
+// cusp as the library computes them; our own two formulas within 2", the library's within 1".
+TEST_F(TypedChart, EveryHouseSystemAgreesWithTheLibrary) {
+    const ChartPlace places[] = {place(-78, 30, 0, 0), place(14, 25, 50, 5), place(10, 45, 60, 0),
+                                 place(151, 13, -33, 52)};
+    const Moment moments[] = {{serial_from_ymd(1966, 4, 24), 9 * 3600 + 3 * 60},
+                              {serial_from_ymd(2031, 11, 2), 23 * 3600 + 41 * 60}};
+    for (const HouseSystemInfo& info : kHouseSystems) {
+        request.options.houses = info.system;
+        for (const ChartPlace& p : places) {
+            for (const Moment& m : moments) {
+                request.place = p;
+                request.moment = m;
+                const ChartResult r = chart();
+                double cusps[13], ascmc[10];
+                swe_houses(julian_day(m), p.lat.signedValue(), p.lon.signedValue(), info.letter,
+                           cusps, ascmc);
+                const bool own = info.system == HouseSystem::Regiomontanus ||
+                                 info.system == HouseSystem::Placidus;
+                for (int h = 1; h <= 12; ++h)
+                    EXPECT_LE(arc_seconds_between(r.cusp[size_t(h)], cusps[h]), own ? 2.0 : 1.0)
+                        << info.name << " " << p.lat.signedValue() << " cusp " << h;
+            }
+        }
+    }
+    // Near the pole the quadrant systems have no solution and say so; Porphyry has one.
+    request.place = place(25, 0, 70, 0);
+    for (const auto system : {HouseSystem::Placidus, HouseSystem::Koch}) {
+        request.options.houses = system;
+        const ChartOutcome out = compute_chart(reader, request);
+        ASSERT_FALSE(out.chart);
+        EXPECT_EQ(out.failure.message(), std::string("Pro tuto zeměpisnou šířku nelze domy ") +
+                                             house_system_info(system).name + " spočítat !");
+    }
+    request.options.houses = HouseSystem::Porphyry;
+    EXPECT_TRUE(compute_chart(reader, request).chart);
 }
 
 // Day or night from the Sun's side of the horizon, the Part of Fortune by its day and night

@@ -66,6 +66,29 @@ TEST_F(SettingsRecord, WritesInPlaceAndReadsBack) {
     EXPECT_EQ(other.fields()[kFortuneModeField].name, "nast_bod_stesti");
 }
 
+// The house system is kept where the record has its field; a record of the earlier version (no
+// field, or the field added empty) reads Regiomontanus and is written without it.
+TEST_F(SettingsRecord, HouseSystemIsKeptWhereTheFieldIs) {
+    add_row();
+    EXPECT_EQ(read_orb_settings(*cursor).houseSystem, 1);  // added empty
+    OrbSettings s;
+    s.houseSystem = 3;
+    write_orb_settings(*cursor, s);
+    EXPECT_EQ(read_orb_settings(*cursor).houseSystem, 3);
+
+    cursor.reset();
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "ALTER TABLE nastaveni_aspektu DROP COLUMN typ_domu", nullptr,
+                           nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    cursor = std::make_unique<Cursor>(Database::open(path.string()), "nastaveni_aspektu");
+    EXPECT_EQ(read_orb_settings(*cursor).houseSystem, 1);
+    write_orb_settings(*cursor, s);
+    EXPECT_EQ(read_orb_settings(*cursor).houseSystem, 1);
+}
+
 // A lunar month the return dialog would refuse (an older file's empty one) reads as this month.
 TEST_F(SettingsRecord, InvalidLunarMonthReadsAsTheCurrentMonth) {
     add_row();

@@ -454,14 +454,18 @@ TEST_F(CopiedData, OlderSettingsTableGetsTheNewFieldsAndKeepsItsValues) {
         Db db(copy_, false);
         db.exec(
             "UPDATE nastaveni_aspektu SET svetla_ost = 2, check_ver = 1, datum_rev = '1.2.2003'");
+        db.exec("ALTER TABLE nastaveni_aspektu DROP COLUMN typ_domu");
         db.exec("ALTER TABLE nastaveni_aspektu DROP COLUMN upd_url");
         db.exec("ALTER TABLE nastaveni_aspektu DROP COLUMN ver_url");
+        db.exec("INSERT INTO jmena (jmeno, prijmeni) VALUES ('Eva', 'Dvořáková')");
+        db.exec("ALTER TABLE jmena DROP COLUMN pasmo");
     }
     const ToolRun run = rerun();
     ASSERT_EQ(run.status, 0) << run.output;
-    EXPECT_TRUE(contains(run.output, "nastaveni_aspektu: columns added (ver_url, upd_url)\n"))
+    EXPECT_TRUE(
+        contains(run.output, "nastaveni_aspektu: columns added (ver_url, upd_url, typ_domu)\n"))
         << run.output;
-    EXPECT_TRUE(contains(run.output, "jmena: kept")) << run.output;
+    EXPECT_TRUE(contains(run.output, "jmena: columns added (pasmo)")) << run.output;
     {
         Db db(copy_);
         const auto& fields = find_table_layout("nastaveni_aspektu")->fields;
@@ -476,6 +480,8 @@ TEST_F(CopiedData, OlderSettingsTableGetsTheNewFieldsAndKeepsItsValues) {
                            "datum_rev || '/' || coalesce(ver_url, '') || coalesce(upd_url, '') "
                            "FROM nastaveni_aspektu"),
                   "10/2/1/1.2.2003/");
+        // The person keeps its record; its clock reads as the Czech rule.
+        EXPECT_EQ(db.value("SELECT prijmeni || '/' || pasmo FROM jmena"), "Dvořáková/");
     }
     const ToolRun again = rerun();
     ASSERT_EQ(again.status, 0) << again.output;

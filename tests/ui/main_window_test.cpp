@@ -297,9 +297,22 @@ class MainWindowTest : public QObject, QuietMainWindowFixture {
         s.inputs.setText(InputField::NatalTime, "9:03");
         window->calculate();
         const QString regio = window->label("Label52")->text();  // the 3rd house
-        window->placidus()->click();
+        // Alt+I still chooses Placidus; the list offers the other systems, and the choice is
+        // kept in the settings for the next start.
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        QTest::keyClick(window.get(), Qt::Key_I, Qt::AltModifier);
         QCOMPARE(s.state.houseSystem, 2);
+        QCOMPARE(window->houseSystems()->currentText(), QStringLiteral("Placidus"));
         QVERIFY(window->label("Label52")->text() != regio);
+        const int koch = window->houseSystems()->findData(int(HouseSystem::Koch));
+        window->houseSystems()->setCurrentIndex(koch);
+        emit window->houseSystems()->activated(koch);
+        QCOMPARE(s.state.houseSystem, int(HouseSystem::Koch));
+        QCOMPARE(read_orb_settings(s.settings).houseSystem, int(HouseSystem::Koch));
+        QTest::keyClick(window.get(), Qt::Key_G, Qt::AltModifier);
+        QCOMPARE(s.state.houseSystem, 1);
+        QCOMPARE(window->label("Label52")->text(), regio);
 
         QVERIFY(!window->label("Label110")->isVisible());
         window->box(Box::Fortune)->click();
