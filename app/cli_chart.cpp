@@ -5,6 +5,8 @@
 #include "app/cli_commands.h"
 #include "app/cli_options.h"
 #include "core/chart_calculation.h"
+#include "predict/davison.h"
+#include "predict/davison.h"
 
 namespace horalun::cli {
 
@@ -20,6 +22,7 @@ const char* kUsage =
     "  [--transit DATUM ČAS DÉLKA ŠÍŘKA] [--partner] [--transit-summer] [--transit-winter]\n"
     "  [--transit-cet | --transit-lmt | --transit-zone PÁSMO | --transit-place \"NÁZEV[, ZEMĚ]\"\n"
     "   [--transit-clock local]] [--transit-dst yes|no]\n"
+    "  [--davison] (s --partner: horoskop středu času a místa obou narození)\n"
     "  [--angles ASC,MC,DESC,IC] [--show-transit-values] [--json] [--data SOUBOR]\n";
 
 }  // namespace
@@ -27,20 +30,28 @@ const char* kUsage =
 int run_chart(std::vector<std::string> args) {
     CommonOptions common;
     ChartOptions options;
-    if (const int status = take_chart_arguments(args, common, options, kUsage); status >= 0)
+    std::vector<std::string> flags;
+    if (const int status = take_command_arguments(args, common, options, kUsage,
+                                                  {.flagNames = {"--davison"}, .flags = &flags});
+        status >= 0)
         return status;
+    const bool davison = !flags.empty();
 
     // The calculation only reads the file.
     CommandSession command(common, options, true);
     ChartSession& session = command.session;
-    const CalculationResult result = calculate_chart(session);
+    CalculationResult result = calculate_chart(session);
+    if (result.ok() && davison) result = show_davison_chart(session);
     if (!result.ok()) return calculation_exit_status(result);
     warn_unwritten_files(session);
 
     if (common.json) {
-        std::cout << chart_json(session).dump(2) << '\n';
+        auto out = chart_json(session);
+        if (davison) out["kind"] = "davison";
+        std::cout << out.dump(2) << '\n';
         return 0;
     }
+    if (davison) std::cout << "Davisonův horoskop (střed času a místa obou narození)\n";
     print_chart_heading(session, std::cout);
     print_chart_panels(session, std::cout);
     return 0;
