@@ -14,6 +14,7 @@
 #include "app/cli_retro.h"
 #include "app/cli_returns.h"
 #include "app/cli_search.h"
+#include "app/cli_solar_arc.h"
 #include "app/cli_values.h"
 #include "app/cli_wheel.h"
 #include "data/program_folder.h"
@@ -47,6 +48,8 @@ void print_usage(std::ostream& out) {
            "      primární direkce: řádky zaznamenané do tabulky direkce\n"
            "  retro --from DATUM --years N [--bodies merkur,venuse,...]\n"
            "      začátky a konce retrográdních období; zapíše retro.txt\n"
+           "  solar-arc --years VĚK [--list-from ROK --list-years N] [VOLBY HOROSKOPU]\n"
+           "      direkce solárním obloukem, jejich aspekty k radixu a data přesných aspektů\n"
            "  values [VOLBY HOROSKOPU] [--transit DATUM ČAS DÉLKA ŠÍŘKA] [--partner]\n"
            "      astrologické hodnoty planet natálního (a druhého) horoskopu\n"
            "  wheel --out SOUBOR.png|SOUBOR.svg [--size BODY] [VOLBY HOROSKOPU]\n"
@@ -92,6 +95,7 @@ int main(int argc, char** argv) {
         if (command == "primary") status = horalun::cli::run_primary(std::move(args));
         if (command == "retro") status = horalun::cli::run_retro(std::move(args));
         if (command == "values") status = horalun::cli::run_values(std::move(args));
+        if (command == "solar-arc") status = horalun::cli::run_solar_arc(std::move(args));
         if (command == "wheel") status = horalun::cli::run_wheel(std::move(args));
         if (command == "names") status = horalun::cli::run_names(std::move(args));
         if (command == "towns") status = horalun::cli::run_towns(std::move(args));
