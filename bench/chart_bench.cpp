@@ -169,6 +169,21 @@ void BM_ComputeChartNatal(benchmark::State& state) {
 }
 BENCHMARK(BM_ComputeChartNatal)->Unit(benchmark::kMicrosecond);
 
+// The natal chart with house aspects in each house system (the argument is its number): our own
+// formulas for 1 and 2, the Swiss Ephemeris library for the others.
+void BM_ComputeChartHouseSystem(benchmark::State& state) {
+    if (!have_data(state)) return;
+    const auto db = Database::open(HORALUN_DATA_FILE);
+    ChartRequest request = natal_request(db);
+    request.options.houses = HouseSystem(state.range(0));
+    request.options.houseAspects = true;
+    run_typed(state, request, db);
+}
+BENCHMARK(BM_ComputeChartHouseSystem)
+    ->ArgName("system")
+    ->DenseRange(1, 7)
+    ->Unit(benchmark::kMicrosecond);
+
 // The request of BM_ChartWithTransitsAllPointsAndHouseAspects: transits of 11.12.2026 14:00,
 // the Part of Fortune, the south node, Arabic part 15 (variant 3), house aspects, four angles.
 void BM_ComputeChartWithTransitsAllPointsAndHouseAspects(benchmark::State& state) {
