@@ -24,6 +24,7 @@
 #include "data/settings_record.h"
 #include "data/text_format.h"
 #include "data/utf8.h"
+#include "predict/davison.h"
 #include "predict/point_values.h"
 #include "predict/return_command.h"
 #include "ui/arabic_chooser.h"
@@ -107,6 +108,15 @@ MainWindow::MainWindow(const QString& folder, Prompter* prompter, QWidget* paren
     wheel_->setParent(this);
     wheel_->move(8, 8);
     session_->redrawWheel = [this] { wheel_->update(); };
+    // The wheel's own menu: charts made from the one on screen.
+    davisonAction_ =
+        new QAction(QStringLiteral("Davisonův horoskop (střed času a místa s partnerem)"), wheel_);
+    davisonAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
+    davisonAction_->setShortcutContext(Qt::WindowShortcut);
+    addAction(davisonAction_);
+    wheel_->addAction(davisonAction_);
+    wheel_->setContextMenuPolicy(Qt::ActionsContextMenu);
+    connect(davisonAction_, &QAction::triggered, this, [this] { davisonCommand(); });
 
     auto panel = [this](int x, int y, int w, int h, bool white) {
         auto* p = new QFrame(this);
@@ -251,6 +261,17 @@ void MainWindow::chooseHouseSystem(HouseSystem system) {
     });
     syncInputsToWidgets();
     calculate();
+}
+
+void MainWindow::davisonCommand() {
+    if (session_->state.calculating) return;
+    CalculationResult r;
+    if (!guarded([&] { r = show_davison_chart(*session_); })) return;
+    syncInputsToWidgets();
+    if (!r.ok()) return;
+    setTransitGroupEnabled(false);
+    showPanels();
+    wheel_->update();
 }
 
 void MainWindow::showClocks() {

@@ -3,6 +3,7 @@
 // timers. The window binds its widgets to the session's MainInputs both ways.
 #pragma once
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTime>
@@ -186,6 +187,9 @@ class MainWindow : public QWidget {
     // The clock buttons show each chart's choice; a zone or mean time that decided replaces the
     // summer and winter boxes by what it used.
     void showClocks();
+    // The Davison chart of the chart and its partner chart becomes the chart of the inputs.
+    void davisonCommand();
+    QAction* davisonAction_ = nullptr;
     void showPanels();
     void layoutOptionalRows();
     void setHoverFilter(const std::string& filter);

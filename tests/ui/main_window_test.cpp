@@ -145,6 +145,41 @@ class MainWindowTest : public QObject, QuietMainWindowFixture {
         QVERIFY(window->box(Box::NatalSummer)->isVisible());
     }
 
+    // The wheel's menu turns the chart and its partner chart into their Davison chart; without a
+    // partner chart it says what it needs and the chart stays.
+    void davisonChartFromTheWheelMenu() {
+        ChartSession& s = window->session();
+        s.inputs.setText(InputField::NatalDate, "24.4.1966");
+        s.inputs.setText(InputField::NatalTime, "9:03");
+        prompter->messages.clear();
+        QAction* davison = nullptr;
+        for (QAction* a : window->wheel()->actions())
+            if (a->text().startsWith(QStringLiteral("Davison"))) davison = a;
+        QVERIFY(davison);
+        window->calculate();
+        davison->trigger();
+        QCOMPARE(prompter->messages.size(), size_t(1));
+        QCOMPARE(window->edit(InputField::NatalDate)->text(), QStringLiteral("24.4.1966"));
+
+        window->box(Box::Transits)->click();
+        for (const auto& [field, text] : {std::pair{InputField::TransitDate, "3.3.1970"},
+                                          std::pair{InputField::TransitTime, "18:20"},
+                                          std::pair{InputField::TransitLon, "16E36"},
+                                          std::pair{InputField::TransitLat, "49N12"}}) {
+            window->edit(field)->setText(QString::fromUtf8(text));
+            emit window->edit(field)->textEdited(window->edit(field)->text());
+        }
+        window->box(Box::Partner)->click();
+        QVERIFY(window->calculate().ok());
+        davison->trigger();
+        QCOMPARE(window->edit(InputField::NatalDate)->text(), QStringLiteral("29.3.1968"));
+        QCOMPARE(window->edit(InputField::NatalTime)->text(), QStringLiteral("1:42"));
+        QCOMPARE(window->edit(InputField::NatalLon)->text(), QStringLiteral("15E31"));
+        QCOMPARE(window->edit(InputField::NatalLat)->text(), QStringLiteral("49N39"));
+        QVERIFY(!window->box(Box::Transits)->isChecked());
+        QVERIFY(!window->edit(InputField::TransitDate)->isEnabled());
+    }
+
     // With "&Tranzity" off and on, no two visible controls share an accelerator, and the
     // commands keep theirs.
     void acceleratorsAreUniqueAndKeepTheirCommands() {
