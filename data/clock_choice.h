@@ -18,10 +18,14 @@ struct ClockChoice {
     bool operator==(const ClockChoice&) const = default;
 };
 
+// A text of a zone name's form, safe as a path below the zone folder: letters, digits, "/", "_",
+// "-", "+", at most 64 characters, no "..", no "/" first or last.
+bool zone_name_plain(std::string_view name);
+
 // The stored form: "" (Czech), "SEC", "LMT" or the zone's name.
 std::string clock_choice_text(const ClockChoice& clock);
-// nullopt for a text that is none of these (a zone name must look like one: letters, digits,
-// "/", "_", "-", "+"; whether the zone exists is checked when it is used).
+// nullopt for a text that is none of these (a zone name must be zone_name_plain; whether the zone
+// exists is checked when it is used).
 std::optional<ClockChoice> parse_clock_choice(std::string_view text);
 
 }  // namespace horalun

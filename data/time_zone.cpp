@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "data/clock_choice.h"
 #include "data/tzif_reader.h"
 
 namespace horalun {
@@ -13,17 +14,6 @@ namespace {
 
 // The last year a chart can fall in (the ephemeris ends in 2200).
 constexpr int kLastYear = 2200;
-
-// A name of the database's form: no absolute path, no "..", only the characters zone names use.
-bool zone_name_plain(std::string_view name) {
-    if (name.empty() || name.size() > 64 || name.front() == '/' ||
-        name.find("..") != std::string_view::npos)
-        return false;
-    return std::all_of(name.begin(), name.end(), [](char c) {
-        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-               c == '/' || c == '_' || c == '-' || c == '+';
-    });
-}
 
 }  // namespace
 
