@@ -42,6 +42,15 @@ void ChartSession::read_settings() {
 
 namespace {
 
+// The date and time registers of a standard-time moment, to the minute.
+void set_moment_registers(ChartState& st, const Moment& m, const TextFormat& f) {
+    st.dateText = format_date_text(m.serialDay, f);
+    st.hours = m.clockSeconds / 3600;
+    st.minutes = m.clockSeconds % 3600 / 60;
+    st.clockSeconds = st.hours * 3600 + st.minutes * 60;
+    st.timeText = format_clock_time(st.hours, st.minutes);
+}
+
 // A clock reading refused (its message shown): the calculation ends as invalid.
 struct ClockRefused {};
 
@@ -173,11 +182,7 @@ std::optional<Moment> Calculation::read_moment(bool second, bool& refused) {
     use = r.readings.at(pick);
     const Moment m = moment_from_unix(use.ut);
     // The registers hold the standard-time moment, as after a summer-time shift.
-    st_.dateText = format_date_text(m.serialDay, s_.format);
-    st_.hours = m.clockSeconds / 3600;
-    st_.minutes = m.clockSeconds % 3600 / 60;
-    st_.clockSeconds = st_.hours * 3600 + st_.minutes * 60;
-    st_.timeText = format_clock_time(st_.hours, st_.minutes);
+    set_moment_registers(st_, m, s_.format);
     return m;
 }
 
@@ -392,11 +397,7 @@ void show_natal_chart(ChartSession& session, const ChartResult& result, const Sh
     st.natalDateText = st.enteredDateText = date;
     st.enteredTimeText = time;
     // The registers of the standard-time moment, as a calculation of the inputs leaves them.
-    st.dateText = format_date_text(result.moment.serialDay, f);
-    st.hours = result.moment.clockSeconds / 3600;
-    st.minutes = result.moment.clockSeconds % 3600 / 60;
-    st.clockSeconds = st.hours * 3600 + st.minutes * 60;
-    st.timeText = format_clock_time(st.hours, st.minutes);
+    set_moment_registers(st, result.moment, f);
     st.lonText = st.natalLonText = in.text(InputField::NatalLon);
     st.latText = st.natalLatText = in.text(InputField::NatalLat);
     if (in.box(Box::Planets)) st.planetAspects = true;
