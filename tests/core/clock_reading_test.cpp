@@ -25,46 +25,36 @@ std::string ut_text(std::int64_t ut) {
 
 TEST(ClockReading, KnownBirths) {
     struct Case {
-        ClockChoice clock;
+        const char* clock;  // the stored form: "" Czech, "LMT" or a zone
         int year, month, day, hour, minute;
         double longitude;
         std::string ut, label;
     };
-    const ClockChoice czech{};
-    const ClockChoice meanTime{ClockChoice::Kind::MeanTime, {}};
     const Case cases[] = {
-        {ClockChoice::in_zone("America/New_York"), 1969, 7, 20, 22, 56, -74.0,
-         "1969-07-21 02:56:00", "America/New_York, EDT, UTC−4:00"},
-        {ClockChoice::in_zone("Europe/London"), 1950, 7, 1, 12, 0, -0.12, "1950-07-01 11:00:00",
+        {"America/New_York", 1969, 7, 20, 22, 56, -74.0, "1969-07-21 02:56:00",
+         "America/New_York, EDT, UTC−4:00"},
+        {"Europe/London", 1950, 7, 1, 12, 0, -0.12, "1950-07-01 11:00:00",
          "Europe/London, BST, UTC+1:00"},
-        {ClockChoice::in_zone("Europe/Bratislava"), 1944, 6, 15, 12, 0, 17.1, "1944-06-15 10:00:00",
+        {"Europe/Bratislava", 1944, 6, 15, 12, 0, 17.1, "1944-06-15 10:00:00",
          "Europe/Bratislava, CEST, UTC+2:00"},
-        {ClockChoice::in_zone("Europe/Vienna"), 1900, 1, 1, 12, 0, 16.37, "1900-01-01 11:00:00",
+        {"Europe/Vienna", 1900, 1, 1, 12, 0, 16.37, "1900-01-01 11:00:00",
          "Europe/Vienna, CET, UTC+1:00"},
-        {ClockChoice::in_zone("Europe/Moscow"), 1919, 6, 15, 12, 0, 37.6, "1919-06-15 07:28:41",
+        {"Europe/Moscow", 1919, 6, 15, 12, 0, 37.6, "1919-06-15 07:28:41",
          "Europe/Moscow, MDST, UTC+4:31:19"},
-        {ClockChoice::in_zone("Europe/Moscow"), 1919, 7, 1, 12, 0, 37.6, "1919-07-01 08:00:00",
+        {"Europe/Moscow", 1919, 7, 1, 12, 0, 37.6, "1919-07-01 08:00:00",
          "Europe/Moscow, MSD, UTC+4:00"},
         // Before the zone's standard time: the place's own mean time, not the zone city's.
-        {ClockChoice::in_zone("Europe/Vienna"), 1850, 1, 1, 12, 0, 15.0, "1850-01-01 11:00:00",
+        {"Europe/Vienna", 1850, 1, 1, 12, 0, 15.0, "1850-01-01 11:00:00",
          "Europe/Vienna, místní střední čas, UTC+1:00"},
         // A Czech date before 1.10.1891 and an explicit mean time: Ostrava, 18°17' E.
-        {czech, 1880, 6, 1, 12, 0, 18 + 17 / 60.0, "1880-06-01 10:46:52",
+        {"", 1880, 6, 1, 12, 0, 18 + 17 / 60.0, "1880-06-01 10:46:52",
          "místní střední čas, UTC+1:13:08"},
-        {{ClockChoice::Kind::MeanTime, {}},
-         2000,
-         1,
-         1,
-         0,
-         0,
-         -74.0,
-         "2000-01-01 04:56:00",
-         "místní střední čas, UTC−4:56"},
+        {"LMT", 2000, 1, 1, 0, 0, -74.0, "2000-01-01 04:56:00", "místní střední čas, UTC−4:56"},
     };
     for (const Case& c : cases) {
         const int day = serial_from_ymd(c.year, c.month, c.day);
-        const ClockReadings r =
-            read_clock(c.clock, day, c.hour * 3600 + c.minute * 60, c.longitude);
+        const ClockReadings r = read_clock(*parse_clock_choice(c.clock), day,
+                                           c.hour * 3600 + c.minute * 60, c.longitude);
         ASSERT_EQ(r.readings.size(), 1u) << c.label;
         EXPECT_EQ(ut_text(r.readings[0].ut), c.ut) << c.label;
         EXPECT_EQ(r.readings[0].label(), c.label);
