@@ -6,14 +6,14 @@
 #include "app/cli_options.h"
 #include "core/chart_calculation.h"
 #include "predict/davison.h"
-#include "predict/davison.h"
 
 namespace horalun::cli {
 
 namespace {
 const char* kUsage =
     "Použití: horalun-cli chart [--date D] [--time T] [--lon L] [--lat B] [--placidus]\n"
-    "  [--houses regiomontanus|placidus|koch|porphyry|campanus|alcabitius|topocentric]\n"
+    "  [--houses regiomontanus|placidus|koch|porphyry|campanus|alcabitius|topocentric|\n"
+    "            equal|whole|morinus]\n"
     "  [--person \"PŘÍJMENÍ JMÉNO\"]\n"
     "  [--summer] [--winter] [--dst-mode 1|2|3] [--answer yes|no] [--night-formula on|off]\n"
     "  [--cet | --lmt | --zone PÁSMO | --place \"NÁZEV[, ZEMĚ]\" [--clock local]] [--dst yes|no]\n"

@@ -86,11 +86,19 @@ json chart_json(ChartSession& session) {
     natal["houseSystem"] = house_system_info(st.houseSystem).key;
     natal["cusps"] = json::array();
     for (int h = 1; h <= 12; ++h) {
-        json c = {{"house", h}, {"longitude", rounded(st.cusp[size_t(h)])}};
-        c["sign"] = panels.houses[size_t(h)].sign;
-        c["position"] = panels.houses[size_t(h)].position;
+        const double cusp = st.houseCusp[size_t(h)];
+        json c = {{"house", h}};
+        // Where the cusp is the house point, as the house panel shows it; else its own position.
+        if (cusp == st.cusp[size_t(h)]) {
+            c["longitude"] = rounded(cusp);
+            c["sign"] = panels.houses[size_t(h)].sign;
+            c["position"] = panels.houses[size_t(h)].position;
+        } else {
+            c.update(position_json(cusp));
+        }
         natal["cusps"].push_back(c);
     }
+    natal["angles"] = {{"asc", position_json(st.cusp[1])}, {"mc", position_json(st.cusp[10])}};
     natal["night"] = st.nightBirth;
     natal["fortune"] =
         in.box(Box::Fortune) ? position_json(st.natalLon[PointKey::stesti]) : json(nullptr);
@@ -196,6 +204,13 @@ void print_chart_panels(ChartSession& session, std::ostream& out) {
     for (int h = 1; h <= 12; ++h)
         out << "  " << padded(houseNames[h], 10) << padded(panels.houses[size_t(h)].position, 11)
             << panels.houses[size_t(h)].sign << '\n';
+    // Systems that keep the angles apart also give their own cusps of the angular houses.
+    for (int h : {1, 4, 7, 10})
+        if (st.houseCusp[size_t(h)] != st.cusp[size_t(h)]) {
+            const SignPosition p = sign_position(st.houseCusp[size_t(h)]);
+            out << "  " << padded(std::to_string(h) + ". dům:", 10) << padded(p.text(), 11)
+                << p.signName() << '\n';
+        }
     out << "Živly\n";
     for (size_t i = 0; i < 9; ++i)
         out << "  " << padded(std::string(kElementCaptions[i]) + ":", 12) << panels.elements[i]

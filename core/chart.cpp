@@ -38,7 +38,7 @@ class ChartComputation {
     void natal();
     void second(const ChartRequest::Second& s);
     void aspects();
-    std::array<double, 13> cusps(const Moment& when, const ChartPlace& place, bool second);
+    HouseResult cusps(const Moment& when, const ChartPlace& place, bool second);
     BodyPosition body(PointKey key, const Moment& when);
     void meaning(PointKey key, std::string_view position, std::string_view sign);
     void count(std::string_view sign, int weight);
@@ -61,13 +61,12 @@ void ChartComputation::count(std::string_view sign, int weight) {
     for (int c : element_counters(zodiac_signs()[size_t(i)])) r_.elements[size_t(c)] += weight;
 }
 
-std::array<double, 13> ChartComputation::cusps(const Moment& when, const ChartPlace& place,
-                                               bool second) {
+HouseResult ChartComputation::cusps(const Moment& when, const ChartPlace& place, bool second) {
     const HouseResult h = houses_at(eph_, when, place.lon, place.lat, int(opt_.houses));
     if (h.status == HouseStatus::NoPlacidusSolution)
         throw Failed{{ChartFailure::Kind::NoPlacidus, second, opt_.houses}};
     if (h.status != HouseStatus::Ok) throw Failed{{ChartFailure::Kind::DayMissing, second}};
-    return h.cusp;
+    return h;
 }
 
 BodyPosition ChartComputation::body(PointKey key, const Moment& when) {
@@ -97,7 +96,9 @@ void ChartComputation::natal() {
         count(p.signName(), key == PointKey::slunce || key == PointKey::mesic ? 2 : 1);
     }
 
-    r_.cusp = cusps(m, req_.place, false);
+    const HouseResult houses = cusps(m, req_.place, false);
+    r_.cusp = houses.cusp;
+    r_.houseCusp = houses.houseCusp;
     r_.cuspLabels = cusp_labels(r_.cusp);
     const CuspLabels& labels = r_.cuspLabels;
     count_angle_signs(labels, r_.elements);
@@ -132,7 +133,7 @@ void ChartComputation::second(const ChartRequest::Second& s) {
     if (!eph_.has_day(s.moment.serialDay)) return;
     if (!moment_in_table(eph_, s.moment)) throw Failed{{ChartFailure::Kind::DayMissing, true}};
     SecondChart c;
-    const std::array<double, 13> cusp = cusps(s.moment, s.place, true);
+    const std::array<double, 13> cusp = cusps(s.moment, s.place, true).cusp;
     c.angles = {cusp[1], cusp[4], cusp[7], cusp[10]};
     for (PointKey key : kBodyOrder) {
         const BodyPosition p = body(key, s.moment);

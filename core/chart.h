@@ -35,8 +35,9 @@ struct ChartResult {
     PointMap<double> lon;           // the bodies, stesti and the chosen Arabic part
     DailyMotions motions;           // of the motion day; empty when the table lacks it
     bool hasMotions = false;
-    std::array<double, 13> cusp{};  // [1] ASC .. [4] IC .. [7] DESC .. [10] MC
-    CuspLabels cuspLabels;          // the sign and text of each cusp, as the house panel shows it
+    std::array<double, 13> cusp{};  // the house points: [1] ASC .. [4] IC .. [7] DESC .. [10] MC
+    std::array<double, 13> houseCusp{};  // the system's own cusps (see HouseFrame)
+    CuspLabels cuspLabels;  // the sign and text of each house point, as the house panel shows it
     bool night = false;
     std::array<int, 9> elements{};  // indexed by ElementCounter
     // The second chart; none without a request for it or when its day is not in the table.

@@ -229,6 +229,7 @@ void show(ChartSession& s_, const ChartResult& r) {
     const CuspLabels& labels = r.cuspLabels;
     for (int i = 1; i <= 12; ++i) {
         st_.cusp[size_t(i)] = r.cusp[size_t(i)];
+        st_.houseCusp[size_t(i)] = r.houseCusp[size_t(i)];
         set_panel_row(panels.houses[size_t(i)], labels.text[size_t(i)], labels.sign[size_t(i)]);
     }
     st_.cuspSign = labels.sign[12];

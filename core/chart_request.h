@@ -20,6 +20,9 @@ enum class HouseSystem : int {
     Campanus = 5,
     Alcabitius = 6,
     Topocentric = 7,
+    Equal = 8,
+    WholeSign = 9,
+    Morinus = 10,
 };
 
 struct ChartPlace {

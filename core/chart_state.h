@@ -11,9 +11,11 @@ namespace horalun {
 
 struct ChartState {
     // Positions and results (degrees, 0..360).
-    PointMap<double> natalLon;             // the fourteen bodies, stesti and the Arabic parts
-    PointMap<double> transitLon;           // the second chart's bodies and stesti
-    std::array<double, 13> cusp{};         // natal cusps, [1] ASC .. [4] IC .. [7] DESC .. [10] MC
+    PointMap<double> natalLon;      // the fourteen bodies, stesti and the Arabic parts
+    PointMap<double> transitLon;    // the second chart's bodies and stesti
+    std::array<double, 13> cusp{};  // natal house points, [1] ASC .. [4] IC .. [7] DESC .. [10] MC
+    std::array<double, 13> houseCusp{};    // the house system's own cusps (differ at the angles in
+                                           // Equal, Whole Sign and Morinus)
     std::array<double, 4> transitAngle{};  // second chart's ASC, IC, DESC, MC
     PointMap<bool> retroNatal;
     PointMap<bool> retroTransit;

@@ -12,6 +12,11 @@ const HouseSystemInfo& house_system_info(int number) {
     return house_system_info(house_system_by_number(number).value_or(HouseSystem::Regiomontanus));
 }
 
+bool cusps_hold_angles(HouseSystem system) {
+    return system != HouseSystem::Equal && system != HouseSystem::WholeSign &&
+           system != HouseSystem::Morinus;
+}
+
 std::optional<HouseSystem> house_system_by_key(std::string_view key) {
     for (const HouseSystemInfo& info : kHouseSystems)
         if (key == info.key) return info.system;

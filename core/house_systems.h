@@ -20,7 +20,7 @@ struct HouseSystemInfo {
     const char* key;      // the command line's --houses value
 };
 
-inline constexpr std::array<HouseSystemInfo, 7> kHouseSystems = {{
+inline constexpr std::array<HouseSystemInfo, 10> kHouseSystems = {{
     {HouseSystem::Regiomontanus, 'R', "Regiomontanus", "Re&giomontanus", "regiomontanus"},
     {HouseSystem::Placidus, 'P', "Placidus", "Plac&idus", "placidus"},
     {HouseSystem::Koch, 'K', "Koch", "Koch", "koch"},
@@ -28,11 +28,18 @@ inline constexpr std::array<HouseSystemInfo, 7> kHouseSystems = {{
     {HouseSystem::Campanus, 'C', "Campanus", "Campanus", "campanus"},
     {HouseSystem::Alcabitius, 'B', "Alcabitius", "Alcabitius", "alcabitius"},
     {HouseSystem::Topocentric, 'T', "Topocentric", "Topocentric", "topocentric"},
+    {HouseSystem::Equal, 'A', "rovné od ASC", "Rovné (od ASC)", "equal"},
+    {HouseSystem::WholeSign, 'W', "celá znamení", "Celá znamení", "whole"},
+    {HouseSystem::Morinus, 'M', "Morinus", "Morinus", "morinus"},
 }};
 
 const HouseSystemInfo& house_system_info(HouseSystem system);
 // The same for a stored number (ChartState::houseSystem); Regiomontanus for an unknown one.
 const HouseSystemInfo& house_system_info(int number);
+// Whether the system's first and tenth cusps are the ascendant and the MC (the quadrant systems);
+// Equal, Whole Sign and Morinus keep the angles apart from their cusps.
+bool cusps_hold_angles(HouseSystem system);
+
 // The system of a --houses value or of a stored number; nullopt for an unknown one.
 std::optional<HouseSystem> house_system_by_key(std::string_view key);
 std::optional<HouseSystem> house_system_by_number(int number);

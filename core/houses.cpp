@@ -149,30 +149,33 @@ double obliquity_of_ecliptic(double julianDay) {
 
 namespace {
 
-// The cusps of a system of the Swiss Ephemeris library; nullopt where it has no solution (it
+// The frame of a system of the Swiss Ephemeris library; nullopt where it has no solution (it
 // then reports an error and gives Porphyry cusps, which are not the system asked for).
-std::optional<std::array<double, 13>> library_cusps(double ramc, double obliquity, double latitude,
-                                                    int houseSystem) {
-    const auto system = house_system_by_number(houseSystem);
-    if (!system) return std::nullopt;
+std::optional<HouseFrame> library_frame(double ramc, double obliquity, double latitude,
+                                        HouseSystem system) {
     double cusps[13] = {}, ascmc[10] = {};
-    if (swe_houses_armc(ramc, latitude, obliquity, house_system_info(*system).letter, cusps,
-                        ascmc) < 0)
+    if (swe_houses_armc(ramc, latitude, obliquity, house_system_info(system).letter, cusps, ascmc) <
+        0)
         return std::nullopt;
-    std::array<double, 13> c{};
+    HouseFrame f;
     for (int i = 1; i <= 12; ++i) {
         if (!std::isfinite(cusps[i])) return std::nullopt;
-        c[size_t(i)] = cusps[i];
+        f.cusps[size_t(i)] = cusps[i];
     }
-    return c;
+    f.points = f.cusps;
+    if (!cusps_hold_angles(system)) {
+        if (!std::isfinite(ascmc[0]) || !std::isfinite(ascmc[1])) return std::nullopt;
+        f.points[1] = ascmc[0];
+        f.points[7] = opposite_longitude(ascmc[0]);
+        f.points[10] = ascmc[1];
+        f.points[4] = opposite_longitude(ascmc[1]);
+    }
+    return f;
 }
 
-}  // namespace
-
-std::optional<std::array<double, 13>> house_cusps(double ramc, double obliquity, double latitude,
-                                                  int houseSystem) {
-    if (houseSystem > int(HouseSystem::Placidus))
-        return library_cusps(ramc, obliquity, latitude, houseSystem);
+// Regiomontanus or Placidus by our own formulas.
+std::optional<std::array<double, 13>> own_cusps(double ramc, double obliquity, double latitude,
+                                                HouseSystem system) {
     const double r = double(radians(ramc));
     const double eps = double(radians(obliquity));
     const double phi = double(radians(latitude));
@@ -211,8 +214,9 @@ std::optional<std::array<double, 13>> house_cusps(double ramc, double obliquity,
                                           {12, 6, 60, 2.0L / 3, true}};
     for (const auto& ic : kCusps) {
         const double ra = double(radians(Ext(ramc) + ic.offset));
-        const auto v = houseSystem == 2 ? placidus_cusp(ic.fraction, ra, eps, phi)
-                                        : regiomontanus_cusp(ic.offset, ra, eps, phi);
+        const auto v = system == HouseSystem::Placidus
+                           ? placidus_cusp(ic.fraction, ra, eps, phi)
+                           : regiomontanus_cusp(ic.offset, ra, eps, phi);
         if (!v) return std::nullopt;
         c[ic.cusp] = place_cusp(*v, mc, ic.ruleA);
         // Far from the equator the MC alone can pick the wrong half: cusps 11 and 12 lie between
@@ -226,6 +230,26 @@ std::optional<std::array<double, 13>> house_cusps(double ramc, double obliquity,
     return c;
 }
 
+}  // namespace
+
+std::optional<HouseFrame> house_frame(double ramc, double obliquity, double latitude,
+                                      int houseSystem) {
+    const HouseSystem system =
+        house_system_by_number(houseSystem).value_or(HouseSystem::Regiomontanus);
+    if (system != HouseSystem::Regiomontanus && system != HouseSystem::Placidus)
+        return library_frame(ramc, obliquity, latitude, system);
+    const auto c = own_cusps(ramc, obliquity, latitude, system);
+    if (!c) return std::nullopt;
+    return HouseFrame{*c, *c};
+}
+
+std::optional<std::array<double, 13>> house_cusps(double ramc, double obliquity, double latitude,
+                                                  int houseSystem) {
+    const auto f = house_frame(ramc, obliquity, latitude, houseSystem);
+    if (!f) return std::nullopt;
+    return f->points;
+}
+
 HouseResult cusps_at(const Moment& when, double daySidereal, std::optional<double> previousSidereal,
                      const Coordinate& lon, const Coordinate& lat, int houseSystem) {
     // Local sidereal time: the day's sidereal time at 0 h UT advanced by the UT elapsed; before
@@ -237,7 +261,7 @@ HouseResult cusps_at(const Moment& when, double daySidereal, std::optional<doubl
         s0 = daySidereal;
         k = double(u * kSiderealRate);
     } else {
-        if (!previousSidereal) return {HouseStatus::NoPreviousDay, {}};
+        if (!previousSidereal) return {HouseStatus::NoPreviousDay, {}, {}};
         s0 = *previousSidereal;
         k = double((u + 86400) * kSiderealRate);
     }
@@ -255,9 +279,9 @@ HouseResult cusps_at(const Moment& when, double daySidereal, std::optional<doubl
     ymd_from_serial(when.serialDay, y, m, d);
     const double jd = julian_day(d, m, y, double(u));
     const double eps = obliquity_of_ecliptic(jd);
-    const auto cusps = house_cusps(ramc, eps, lat.signedValue(), houseSystem);
-    if (!cusps) return {HouseStatus::NoPlacidusSolution, {}};
-    return {HouseStatus::Ok, *cusps};
+    const auto frame = house_frame(ramc, eps, lat.signedValue(), houseSystem);
+    if (!frame) return {HouseStatus::NoPlacidusSolution, {}, {}};
+    return {HouseStatus::Ok, frame->points, frame->cusps};
 }
 
 namespace {
@@ -284,10 +308,10 @@ std::optional<HouseResult> exact_houses_at(EphemerisReader& ephemeris, const Mom
     const double f = double(u) / kDaySeconds;
     const double east = (lon.degrees + lon.minutes / 60.0) * (lon.hemisphere == 'E' ? 1 : -1);
     const double ramc = normalized_degrees(x0.sidereal + f * siderealAdvance + east);
-    const auto cusps =
-        house_cusps(ramc, x0.obliquity + f * obliquityChange, lat.signedValue(), houseSystem);
-    if (!cusps) return HouseResult{HouseStatus::NoPlacidusSolution, {}};
-    return HouseResult{HouseStatus::Ok, *cusps};
+    const auto frame =
+        house_frame(ramc, x0.obliquity + f * obliquityChange, lat.signedValue(), houseSystem);
+    if (!frame) return HouseResult{HouseStatus::NoPlacidusSolution, {}, {}};
+    return HouseResult{HouseStatus::Ok, frame->points, frame->cusps};
 }
 
 }  // namespace
@@ -295,7 +319,7 @@ std::optional<HouseResult> exact_houses_at(EphemerisReader& ephemeris, const Mom
 HouseResult houses_at(EphemerisReader& ephemeris, const Moment& when, const Coordinate& lon,
                       const Coordinate& lat, int houseSystem) {
     const EphemerisDay* day = ephemeris.day(when.serialDay);
-    if (!day) return {HouseStatus::NoPreviousDay, {}};
+    if (!day) return {HouseStatus::NoPreviousDay, {}, {}};
     if (auto exact = exact_houses_at(ephemeris, when, lon, lat, houseSystem)) return *exact;
     day = ephemeris.day(when.serialDay);
     const double daySidereal = day->siderealSeconds;
@@ -327,8 +351,10 @@ void count_angle_signs(const CuspLabels& labels, std::array<int, 9>& elementCoun
     }
 }
 
-void apply_houses(ChartState& state, const std::array<double, 13>& c, ChartPanels* panels) {
+void apply_houses(ChartState& state, const HouseFrame& frame, ChartPanels* panels) {
+    const std::array<double, 13>& c = frame.points;
     for (int i = 1; i <= 12; ++i) state.cusp[i] = c[i];
+    state.houseCusp = frame.cusps;
     if (state.storeTransitAngles) state.transitAngle = {c[1], c[4], c[7], c[10]};
     const CuspLabels labels = cusp_labels(c);
     state.cuspSign = labels.sign[12];
@@ -360,7 +386,7 @@ HouseStatus compute_houses(ChartState& state, Cursor& ephemeris, ChartPanels* pa
     const Coordinate lat = parse_coordinate(state.latText, true).value_or(Coordinate{});
     const HouseResult r = cusps_at(when, daySidereal, previous, lon, lat, state.houseSystem);
     if (r.status != HouseStatus::Ok) return r.status;
-    apply_houses(state, r.cusp, panels);
+    apply_houses(state, {r.cusp, r.houseCusp}, panels);
     return HouseStatus::Ok;
 }
 

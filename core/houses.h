@@ -26,10 +26,22 @@ double julian_day(int day, int month, int year, double utSeconds);
 // Mean obliquity of the ecliptic in degrees at a Julian day.
 double obliquity_of_ecliptic(double julianDay);
 
-// Cusps [1] ASC .. [12] (index 0 unused), in degrees 0..360, from the right ascension of the
-// medium coeli and the obliquity (degrees) at a latitude (degrees, south negative).
-// houseSystem 2 is Placidus, anything else Regiomontanus. nullopt when Placidus has no
-// solution (inside the polar circles) or the arithmetic gives no finite value.
+// The houses of a moment and place: `points` are the chart's house points, [1] ASC, [4] IC,
+// [7] DESC, [10] MC and the system's other cusps between them (what aspects, meanings and angles
+// use); `cusps` are the system's own twelve cusps (what the houses hold and the wheel draws).
+// They differ only at 1, 4, 7 and 10 in the systems that keep the angles apart (Equal, ...).
+struct HouseFrame {
+    std::array<double, 13> points{};
+    std::array<double, 13> cusps{};
+};
+
+// The house frame (index 0 unused, degrees 0..360) from the right ascension of the medium coeli
+// and the obliquity (degrees) at a latitude (degrees, south negative) in a HouseSystem by its
+// number (Regiomontanus for an unknown one). nullopt when the system has no solution there
+// (Placidus, Koch inside the polar circles) or the arithmetic gives no finite value.
+std::optional<HouseFrame> house_frame(double ramc, double obliquity, double latitude,
+                                      int houseSystem);
+// The house points of the frame.
 std::optional<std::array<double, 13>> house_cusps(double ramc, double obliquity, double latitude,
                                                   int houseSystem);
 
@@ -41,7 +53,8 @@ enum class HouseStatus {
 
 struct HouseResult {
     HouseStatus status = HouseStatus::Ok;
-    std::array<double, 13> cusp{};  // [1] ASC .. [4] IC .. [7] DESC .. [10] MC
+    std::array<double, 13> cusp{};  // the house points: [1] ASC .. [4] IC .. [7] DESC .. [10] MC
+    std::array<double, 13> houseCusp{};  // the system's own cusps
 };
 
 // Cusps at a moment and place from the sidereal time at 0 h UT of the moment's day and, for a
@@ -64,7 +77,7 @@ void count_angle_signs(const CuspLabels& labels, std::array<int, 9>& elementCoun
 
 // Writes computed cusps into the state as compute_houses does (cusps, signs, angles, panel rows
 // and angle counts unless quiet).
-void apply_houses(ChartState& state, const std::array<double, 13>& cusp, ChartPanels* panels);
+void apply_houses(ChartState& state, const HouseFrame& frame, ChartPanels* panels);
 
 // Computes the cusps of state.dateText at state.clockSeconds (Central European time) for
 // state.lonText / state.latText in state.houseSystem. The cursor stands on the day's row and

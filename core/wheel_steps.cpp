@@ -139,8 +139,8 @@ class StepWriter {
         static constexpr std::array<const char*, 13> kLabel = {
             "", "1.", "2.", "3.", "4.", "5.", "6.", "7.", "8.", "9.", "10.", "11.", "12."};
         for (int i = 1; i <= 12; ++i) {
-            const double from = st_.cusp[size_t(i)];
-            const double to = st_.cusp[size_t(i == 12 ? 1 : i + 1)];
+            const double from = st_.houseCusp[size_t(i)];
+            const double to = st_.houseCusp[size_t(i == 12 ? 1 : i + 1)];
             int w = round_half_even(to - from);
             if (w < 0) w += 360;
             int angle = round_half_even(rotation_ - (from + w / 2.0));
@@ -213,6 +213,13 @@ class StepWriter {
             line(at(165, c), at(164, c + 180), 1);
             cusp_strokes(c);
         }
+        // The first and tenth cusps of the systems that keep them apart from the angles.
+        for (int cusp : {1, 10})
+            if (st_.houseCusp[size_t(cusp)] != st_.cusp[size_t(cusp)]) {
+                const int c = screen_angle(rotation_, st_.houseCusp[size_t(cusp)]);
+                line(at(165, c), at(164, c + 180), 1);
+                cusp_strokes(c);
+            }
     }
 
     void zodiac() {

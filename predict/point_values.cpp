@@ -481,7 +481,8 @@ constexpr int kHouseScore[13] = {0, 5, 3, 1, 4, 3, -4, 4, -4, 2, 5, 4, -5};
 // The house whose cusp starts the arc holding `lon`; 0 when none does.
 int house_of(const ChartState& st, double lon) {
     for (int k = 1; k <= 12; ++k)
-        if (on_arc(st.cusp[size_t(k)], st.cusp[size_t(k == 12 ? 1 : k + 1)], lon, 0.01)) return k;
+        if (on_arc(st.houseCusp[size_t(k)], st.houseCusp[size_t(k == 12 ? 1 : k + 1)], lon, 0.01))
+            return k;
     return 0;
 }
 
@@ -698,6 +699,7 @@ ChartState rated_state(const ChartResult& r) {
     for (PointKey key : kBodyOrder)
         if (keeps_retrograde_mark(key)) st.retroNatal[key] = r.bodies[key].retrograde;
     st.cusp = r.cusp;
+    st.houseCusp = r.houseCusp;
     st.dailyMotion = r.motions.motion;
     return st;
 }

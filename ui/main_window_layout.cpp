@@ -259,7 +259,8 @@ void MainWindow::buildInputPanel(QWidget* p) {
     houseSystems_ = new QComboBox(p);
     houseSystems_->setGeometry(6, 213, 276, 20);
     for (const HouseSystemInfo& h : kHouseSystems)
-        houseSystems_->addItem(QString::fromUtf8(h.name), int(h.system));
+        houseSystems_->addItem(QString::fromUtf8(h.caption).remove(QLatin1Char('&')),
+                               int(h.system));
     connect(houseSystems_, &QComboBox::activated, this, [this](int index) {
         chooseHouseSystem(HouseSystem(houseSystems_->itemData(index).toInt()));
     });

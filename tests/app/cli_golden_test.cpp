@@ -103,6 +103,8 @@ const GoldenCase kCases[] = {
     {"error_unknown_zone", chart({"--zone", "Europe/Atlantis"})},
     {"houses_koch", chart({"--houses", "koch", "--house-aspects"})},
     {"houses_topocentric_json", chart({"--houses", "topocentric", "--json"})},
+    {"houses_whole_sign", chart({"--houses", "whole", "--house-aspects", "--fortune"})},
+    {"houses_morinus_json", chart({"--houses", "morinus", "--json"})},
     {"error_houses_unknown", chart({"--houses", "equal-ish"})},
     {"error_koch_near_the_pole", {"chart", "--lat", "70N00", "--houses", "koch"}},
     {"place_local_clock_json",

@@ -119,9 +119,17 @@ TEST_F(TypedChart, EveryHouseSystemAgreesWithTheLibrary) {
                            cusps, ascmc);
                 const bool own = info.system == HouseSystem::Regiomontanus ||
                                  info.system == HouseSystem::Placidus;
+                const double tolerance = own ? 2.0 : 1.0;
                 for (int h = 1; h <= 12; ++h)
-                    EXPECT_LE(arc_seconds_between(r.cusp[size_t(h)], cusps[h]), own ? 2.0 : 1.0)
+                    EXPECT_LE(arc_seconds_between(r.houseCusp[size_t(h)], cusps[h]), tolerance)
                         << info.name << " " << p.lat.signedValue() << " cusp " << h;
+                // The house points hold the angles in every system, the cusps between them.
+                EXPECT_LE(arc_seconds_between(r.cusp[1], ascmc[0]), tolerance) << info.name;
+                EXPECT_LE(arc_seconds_between(r.cusp[10], ascmc[1]), tolerance) << info.name;
+                EXPECT_LE(arc_seconds_between(r.cusp[7], ascmc[0] + 180), tolerance);
+                EXPECT_LE(arc_seconds_between(r.cusp[4], ascmc[1] + 180), tolerance);
+                for (int h : {2, 3, 5, 6, 8, 9, 11, 12})
+                    EXPECT_EQ(r.cusp[size_t(h)], r.houseCusp[size_t(h)]) << info.name << h;
             }
         }
     }

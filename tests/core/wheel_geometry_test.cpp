@@ -77,6 +77,7 @@ Crowd crowded(int count, double from, double span, double asc, bool second, bool
     Crowd c;
     ChartState& st = c.state;
     for (int i = 1; i <= 12; ++i) st.cusp[size_t(i)] = std::fmod(asc + 30.0 * (i - 1), 360.0);
+    st.houseCusp = st.cusp;
     // Stellium bodies first, the others 27° apart behind them.
     static constexpr std::array<int, 13> kOrder = {0, 4, 6, 12, 3, 2, 1, 5, 7, 8, 9, 10, 13};
     for (size_t k = 0; k < kOrder.size(); ++k) {
@@ -174,6 +175,7 @@ TEST(WheelGeometry, SignGlyphOffsets) {
 TEST(WheelGeometry, ZodiacRingWithAscendantAtAries) {
     ChartState st;
     for (int i = 1; i <= 12; ++i) st.cusp[size_t(i)] = (i - 1) * 30.0;
+    st.houseCusp = st.cusp;
     const auto glyphs = steps_of(wheel_steps(st, {}), WheelStep::Kind::Glyph);
     const std::vector<std::string> order = {
         "ryby.bmp",  "vodnar.bmp", "kozoroh.bmp", "strelec.bmp",  "stir.bmp", "vahy.bmp",
@@ -265,6 +267,7 @@ TEST(GlyphSpreading, RealChartsAtDefaultSpacing) {
     const double cusps[] = {105.4995, 125.4720, 143.1722, 165.9511, 204.6651, 253.7787,
                             285.4995, 305.4720, 323.1722, 345.9511, 24.6651,  73.7787};
     for (int i = 1; i <= 12; ++i) st.cusp[size_t(i)] = cusps[i - 1];
+    st.houseCusp = st.cusp;
     const double lon[] = {33.6928, 75.0953,  7.0943,   348.2095, 34.8296,
                           87.9363, 355.0852, 165.8570, 231.2833, 166.0813,
                           56.6453, 236.6453, 354.4458, 332.5327, 0.0};  // slunce .. stesti
@@ -306,6 +309,7 @@ TEST(GlyphSpreading, ArabicPartIsSpreadToo) {
 TEST(WheelSteps, AspectLinesPensAndFilter) {
     ChartState st;
     for (int i = 1; i <= 12; ++i) st.cusp[size_t(i)] = (i - 1) * 30.0;
+    st.houseCusp = st.cusp;
     for (int id = 0; id < 14; ++id) st.natalLon[PointKey(id)] = 5.0 + 25.0 * id;
     st.planetAspects = true;
     st.aspectPairs =

@@ -22,6 +22,7 @@ struct Fixture {
 
     Fixture() {
         for (int h = 1; h <= 12; ++h) st.cusp[size_t(h)] = 30.0 * (h - 1);
+        st.houseCusp = st.cusp;
         for (PointKey k : kValuedPoints) st.natalLon[k] = 200;
     }
     PointValueRules rules() const { return compute_point_value_rules({&st, &lines, fortune}); }
