@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <random>
 
 #include "core/angle.h"
 #include "core/arabic_parts.h"
@@ -101,7 +102,7 @@ TEST_F(TypedChart, PositionsAndHousesAreThoseOfTheMomentAndPlace) {
 }
 
 // Every house system at the equator, Prague, 60° N and a southern place, at two moments, cusp by
-// cusp as the library computes them; our own two formulas within 2", the library's within 1".
+// cusp as the library computes them, our own two formulas as well as the library's within 1".
 TEST_F(TypedChart, EveryHouseSystemAgreesWithTheLibrary) {
     const ChartPlace places[] = {place(-78, 30, 0, 0), place(14, 25, 50, 5), place(10, 45, 60, 0),
                                  place(151, 13, -33, 52)};
@@ -117,9 +118,7 @@ TEST_F(TypedChart, EveryHouseSystemAgreesWithTheLibrary) {
                 double cusps[13], ascmc[10];
                 swe_houses(julian_day(m), p.lat.signedValue(), p.lon.signedValue(), info.letter,
                            cusps, ascmc);
-                const bool own = info.system == HouseSystem::Regiomontanus ||
-                                 info.system == HouseSystem::Placidus;
-                const double tolerance = own ? 2.0 : 1.0;
+                const double tolerance = 1.0;
                 for (int h = 1; h <= 12; ++h)
                     EXPECT_LE(arc_seconds_between(r.houseCusp[size_t(h)], cusps[h]), tolerance)
                         << info.name << " " << p.lat.signedValue() << " cusp " << h;
@@ -144,6 +143,33 @@ TEST_F(TypedChart, EveryHouseSystemAgreesWithTheLibrary) {
     }
     request.options.houses = HouseSystem::Porphyry;
     EXPECT_TRUE(compute_chart(reader, request).chart);
+}
+
+// Three hundred random moments (1950-2049) and places below the polar circles, each in a random
+// system: every cusp and both angles within 1" of the library.
+TEST_F(TypedChart, RandomChartsKeepEverySystemWithinOneArcSecond) {
+    std::mt19937 random(24);
+    std::uniform_int_distribution<int> day(serial_from_ymd(1950, 1, 1),
+                                           serial_from_ymd(2049, 12, 31)),
+        minute(0, 24 * 60 - 1), lon(-179 * 60, 179 * 60), lat(-65 * 60, 65 * 60),
+        system(0, int(kHouseSystems.size()) - 1);
+    for (int i = 0; i < 300; ++i) {
+        const HouseSystemInfo& info = kHouseSystems[size_t(system(random))];
+        const int x = lon(random), y = lat(random);
+        request.options.houses = info.system;
+        request.moment = {day(random), minute(random) * 60};
+        request.place = {{x < 0 ? 'W' : 'E', std::abs(x) / 60, std::abs(x) % 60},
+                         {y < 0 ? 'S' : 'N', std::abs(y) / 60, std::abs(y) % 60}};
+        const ChartResult r = chart();
+        double cusps[13], ascmc[10];
+        swe_houses(julian_day(request.moment), request.place.lat.signedValue(),
+                   request.place.lon.signedValue(), info.letter, cusps, ascmc);
+        for (int h = 1; h <= 12; ++h)
+            ASSERT_LE(arc_seconds_between(r.houseCusp[size_t(h)], cusps[h]), 1.0)
+                << info.name << " case " << i << " cusp " << h;
+        ASSERT_LE(arc_seconds_between(r.cusp[1], ascmc[0]), 1.0) << info.name << " case " << i;
+        ASSERT_LE(arc_seconds_between(r.cusp[10], ascmc[1]), 1.0) << info.name << " case " << i;
+    }
 }
 
 // Day or night from the Sun's side of the horizon, the Part of Fortune by its day and night
