@@ -1,10 +1,12 @@
 // horalun-cli chart: one whole chart calculation with every input the main window offers.
+#include <algorithm>
 #include <iostream>
 
 #include "app/cli_chart_json.h"
 #include "app/cli_commands.h"
 #include "app/cli_options.h"
 #include "core/chart_calculation.h"
+#include "predict/composite.h"
 #include "predict/davison.h"
 
 namespace horalun::cli {
@@ -23,6 +25,7 @@ const char* kUsage =
     "  [--transit-cet | --transit-lmt | --transit-zone PÁSMO | --transit-place \"NÁZEV[, ZEMĚ]\"\n"
     "   [--transit-clock local]] [--transit-dst yes|no]\n"
     "  [--davison] (s --partner: horoskop středu času a místa obou narození)\n"
+    "  [--composite] (s --partner: složený horoskop ze středů dvojic bodů obou horoskopů)\n"
     "  [--angles ASC,MC,DESC,IC] [--show-transit-values] [--json] [--data SOUBOR]\n";
 
 }  // namespace
@@ -31,27 +34,38 @@ int run_chart(std::vector<std::string> args) {
     CommonOptions common;
     ChartOptions options;
     std::vector<std::string> flags;
-    if (const int status = take_command_arguments(args, common, options, kUsage,
-                                                  {.flagNames = {"--davison"}, .flags = &flags});
+    if (const int status =
+            take_command_arguments(args, common, options, kUsage,
+                                   {.flagNames = {"--davison", "--composite"}, .flags = &flags});
         status >= 0)
         return status;
-    const bool davison = !flags.empty();
+    const auto flag = [&](const char* name) {
+        return std::find(flags.begin(), flags.end(), name) != flags.end();
+    };
+    const bool davison = flag("--davison"), composite = flag("--composite");
+    if (davison && composite) {
+        std::cerr << "Volby --davison a --composite se navzájem vylučují.\n" << kUsage;
+        return 2;
+    }
 
     // The calculation only reads the file.
     CommandSession command(common, options, true);
     ChartSession& session = command.session;
     CalculationResult result = calculate_chart(session);
     if (result.ok() && davison) result = show_davison_chart(session);
+    if (result.ok() && composite) result = show_composite_chart(session);
     if (!result.ok()) return calculation_exit_status(result);
     warn_unwritten_files(session);
 
     if (common.json) {
         auto out = chart_json(session);
         if (davison) out["kind"] = "davison";
+        if (composite) out["kind"] = "composite";
         std::cout << out.dump(2) << '\n';
         return 0;
     }
-    if (davison) std::cout << "Davisonův horoskop (střed času a místa obou narození)\n";
+    if (const std::string_view caption = shown_chart_caption(session.shown); !caption.empty())
+        std::cout << caption << '\n';
     print_chart_heading(session, std::cout);
     print_chart_panels(session, std::cout);
     return 0;

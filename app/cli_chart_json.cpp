@@ -58,8 +58,9 @@ json chart_json(ChartSession& session) {
     out["inputs"] =
         chart_inputs(InputField::NatalDate, InputField::NatalTime, InputField::NatalLon,
                      InputField::NatalLat, Box::NatalSummer, Box::NatalWinter, session.natalClock);
+    // A composite chart names both charts it was made of.
     out["inputs"]["transit"] =
-        withTransit
+        withTransit || session.shown == ChartSession::Shown::Composite
             ? chart_inputs(InputField::TransitDate, InputField::TransitTime, InputField::TransitLon,
                            InputField::TransitLat, Box::TransitSummer, Box::TransitWinter,
                            session.transitClock.value_or(ClockUse{}))
@@ -165,7 +166,7 @@ void print_chart_heading(ChartSession& session, std::ostream& out) {
     };
     line("Horoskop: ", InputField::NatalDate, InputField::NatalTime, InputField::NatalLon,
          InputField::NatalLat, Box::NatalSummer, Box::NatalWinter, &session.natalClock);
-    if (session.state.transitMode)
+    if (session.state.transitMode || session.shown == ChartSession::Shown::Composite)
         line(in.box(Box::Partner) ? "Partner: " : "Tranzit: ", InputField::TransitDate,
              InputField::TransitTime, InputField::TransitLon, InputField::TransitLat,
              Box::TransitSummer, Box::TransitWinter,

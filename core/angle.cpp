@@ -17,6 +17,10 @@ double signed_difference(double from, double to) {
     return d;
 }
 
+double shorter_arc_midpoint(double a, double b) {
+    return normalized_degrees(a + signed_difference(a, b) / 2);
+}
+
 double circular_distance(double a, double b) {
     const double d = std::fabs(normalized_degrees(a) - normalized_degrees(b));
     return d < 360.0 - d ? d : 360.0 - d;

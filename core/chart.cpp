@@ -1,5 +1,9 @@
 #include "core/chart.h"
 
+#include <cmath>
+#include <numbers>
+
+#include "core/angle.h"
 #include "core/arabic_parts.h"
 #include "core/chart_input.h"
 #include "core/house_systems.h"
@@ -33,9 +37,14 @@ class ChartComputation {
         : eph_(e), req_(r), opt_(r.options), meanings_(m) {}
 
     ChartResult run();
+    // The composite of two charts computed alone (see compute_composite_chart).
+    ChartResult composite(const ChartResult& a, const ChartResult& b, double latitude);
 
   private:
     void natal();
+    void derived_points();
+    void describe();
+    double chart_point(PointKey key) const;
     void second(const ChartRequest::Second& s);
     void aspects();
     HouseResult cusps(const Moment& when, const ChartPlace& place, bool second);
@@ -91,26 +100,39 @@ void ChartComputation::natal() {
         const BodyPosition p = body(key, m);
         r_.bodies[key] = p;
         r_.lon[key] = p.longitude;
-        if (key == PointKey::j_uzel && !opt_.southNode) continue;
-        meaning(key, p.text(), p.signName());
-        count(p.signName(), key == PointKey::slunce || key == PointKey::mesic ? 2 : 1);
     }
-
     const HouseResult houses = cusps(m, req_.place, false);
     r_.cusp = houses.cusp;
     r_.houseCusp = houses.houseCusp;
     r_.cuspLabels = cusp_labels(r_.cusp);
-    const CuspLabels& labels = r_.cuspLabels;
-    count_angle_signs(labels, r_.elements);
     r_.night = sun_is_below_horizon(r_.cusp[1], r_.cusp[7], r_.lon[PointKey::slunce]);
+    derived_points();
+    describe();
+}
 
+// The Part of Fortune and the chosen Arabic part from the cusps and the bodies.
+void ChartComputation::derived_points() {
     const bool night = opt_.nightFormula && r_.night;
     if (opt_.fortune)
         r_.lon[PointKey::stesti] =
             fortune_value(r_.cusp[1], r_.lon[PointKey::slunce], r_.lon[PointKey::mesic], night);
     if (opt_.hasArabicPart())
-        r_.lon[arabic_part_key(opt_.arabicPart)] = arabic_part_value(
-            opt_.arabicPart, opt_.deathVariant, r_.cusp, r_.lon, night, sign_index(labels.sign[8]));
+        r_.lon[arabic_part_key(opt_.arabicPart)] =
+            arabic_part_value(opt_.arabicPart, opt_.deathVariant, r_.cusp, r_.lon, night,
+                              sign_index(r_.cuspLabels.sign[8]));
+}
+
+// The meanings of the occupied degrees (bodies, Fortune, the Arabic part, cusps) and the element
+// counts: two for each light and angle, one for each other body and Fortune.
+void ChartComputation::describe() {
+    for (PointKey key : kBodyOrder) {
+        if (key == PointKey::j_uzel && !opt_.southNode) continue;
+        const BodyPosition& p = r_.bodies[key];
+        meaning(key, p.text(), p.signName());
+        count(p.signName(), key == PointKey::slunce || key == PointKey::mesic ? 2 : 1);
+    }
+    const CuspLabels& labels = r_.cuspLabels;
+    count_angle_signs(labels, r_.elements);
     if (opt_.fortune) {
         const SignPosition p = sign_position(r_.lon[PointKey::stesti]);
         meaning(PointKey::stesti, p.text(), p.signName());
@@ -181,6 +203,76 @@ void ChartComputation::aspects() {
         throw Failed{{ChartFailure::Kind::NoPlacidus, false, opt_.houses}};
 }
 
+ChartResult ChartComputation::composite(const ChartResult& a, const ChartResult& b,
+                                        double latitude) {
+    r_.moment = req_.moment;
+    if (a.hasMotions && b.hasMotions) {
+        for (PointKey key : kBodyOrder)
+            r_.motions.motion[key] = (a.motions.motion[key] + b.motions.motion[key]) / 2;
+        const auto label = [&](PointKey key) {
+            const long long seconds = std::llround(r_.motions.motion[key] * 3600);
+            return format_position(int(seconds / 3600), int(seconds % 3600 / 60));
+        };
+        r_.motions.moonLabel = label(PointKey::mesic);
+        r_.motions.mercuryLabel = label(PointKey::merkur);
+        r_.hasMotions = true;
+    }
+    for (PointKey key : kBodyOrder) {
+        const BodyPosition &pa = a.bodies[key], &pb = b.bodies[key];
+        const double mid = shorter_arc_midpoint(pa.longitude, pb.longitude);
+        BodyPosition p =
+            exact_position(mid, pa.speed && pb.speed ? (*pa.speed + *pb.speed) / 2 : 0);
+        if (!pa.speed || !pb.speed) {
+            p.speed.reset();
+            p.retrograde = pa.retrograde && pb.retrograde;
+        }
+        r_.bodies[key] = p;
+        r_.lon[key] = p.longitude;
+    }
+    // Houses: the composite MC turned into its RAMC, the system's frame at the mean latitude.
+    const double mc = shorter_arc_midpoint(a.cusp[10], b.cusp[10]);
+    const double eps = chart_obliquity(eph_, req_.moment);
+    const double rad = std::numbers::pi / 180;
+    const double ramc = normalized_degrees(
+        std::atan2(std::sin(mc * rad) * std::cos(eps * rad), std::cos(mc * rad)) / rad);
+    const auto frame = house_frame(ramc, eps, latitude, int(opt_.houses));
+    if (!frame) throw Failed{{ChartFailure::Kind::NoPlacidus, false, opt_.houses}};
+    r_.cusp = frame->points;
+    r_.houseCusp = frame->cusps;
+    r_.cuspLabels = cusp_labels(r_.cusp);
+    r_.night = sun_is_below_horizon(r_.cusp[1], r_.cusp[7], r_.lon[PointKey::slunce]);
+    if (opt_.fortune)
+        r_.lon[PointKey::stesti] =
+            shorter_arc_midpoint(a.lon[PointKey::stesti], b.lon[PointKey::stesti]);
+    if (opt_.hasArabicPart()) {
+        const PointKey key = arabic_part_key(opt_.arabicPart);
+        r_.lon[key] = shorter_arc_midpoint(a.lon[key], b.lon[key]);
+    }
+    describe();
+    r_.secondMeaningsFrom = r_.meanings.size();
+    aspects();
+    // Applying or separating by the composite bodies' speeds over an hour; the houses and the
+    // parts have no motion of their own.
+    const auto speed = [&](PointKey key) {
+        return key <= PointKey::lilith && r_.bodies[key].speed ? *r_.bodies[key].speed : 0.0;
+    };
+    for (AspectLine& line : r_.aspects) {
+        const double lon1 = chart_point(line.first), lon2 = chart_point(line.second);
+        const double d0 = signed_deviation(lon1, lon2, line.exactAngle);
+        const double d1 = signed_deviation(lon1 + speed(line.first) / 24,
+                                           lon2 + speed(line.second) / 24, line.exactAngle);
+        line.mark = d0 == d1 ? 'S' : deviation_mark(d0, d1);
+        if (!line.line.empty()) line.line.back() = line.mark;
+    }
+    return std::move(r_);
+}
+
+double ChartComputation::chart_point(PointKey key) const {
+    if (key >= PointKey::dum1 && key <= PointKey::dum12)
+        return r_.cusp[size_t(int(key) - int(PointKey::dum1) + 1)];
+    return r_.lon[key];
+}
+
 ChartResult ChartComputation::run() {
     natal();
     r_.secondMeaningsFrom = r_.meanings.size();
@@ -195,6 +287,35 @@ ChartOutcome compute_chart(EphemerisReader& ephemeris, const ChartRequest& reque
                            const DegreeMeaningTable* meanings) {
     try {
         return {ChartComputation(ephemeris, request, meanings).run(), {}};
+    } catch (const Failed& f) {
+        return {std::nullopt, f.failure};
+    }
+}
+
+ChartOutcome compute_composite_chart(EphemerisReader& ephemeris, const ChartRequest& first,
+                                     const ChartRequest& second, const Moment& midMoment,
+                                     const DegreeMeaningTable* meanings) {
+    ChartRequest alone = first;
+    alone.second.reset();
+    const ChartOutcome a = compute_chart(ephemeris, alone);
+    if (!a.chart) return a;
+    alone = second;
+    alone.second.reset();
+    alone.options = first.options;
+    ChartOutcome b = compute_chart(ephemeris, alone);
+    if (!b.chart) {
+        b.failure.second = true;
+        return b;
+    }
+    ChartRequest request = first;
+    request.second.reset();
+    request.moment = midMoment;
+    request.options.movingMarks = false;
+    const double latitude = (first.place.lat.signedValue() + second.place.lat.signedValue()) / 2;
+    try {
+        return {
+            ChartComputation(ephemeris, request, meanings).composite(*a.chart, *b.chart, latitude),
+            {}};
     } catch (const Failed& f) {
         return {std::nullopt, f.failure};
     }

@@ -80,4 +80,14 @@ struct ChartOutcome {
 ChartOutcome compute_chart(EphemerisReader& ephemeris, const ChartRequest& request,
                            const DegreeMeaningTable* meanings = nullptr);
 
+// The composite chart of two charts (first's options, each chart computed alone): every body,
+// the Part of Fortune and the Arabic part at the midpoint of its two places along the shorter
+// arc, with the bodies' speeds the mean of their two speeds; the houses of the system from the
+// composite MC (the midpoint of the two MCs, turned into its RAMC by the obliquity at
+// `midMoment`) at the mean of the two latitudes. `moment` is `midMoment`; there is no second
+// chart. A failure of either chart or of the composite houses gives no chart.
+ChartOutcome compute_composite_chart(EphemerisReader& ephemeris, const ChartRequest& first,
+                                     const ChartRequest& second, const Moment& midMoment,
+                                     const DegreeMeaningTable* meanings = nullptr);
+
 }  // namespace horalun

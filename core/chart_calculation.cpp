@@ -353,6 +353,7 @@ CalculationResult Calculation::run() {
             }
             show(s_, *outcome.chart);
             write_files(s_, *outcome.chart);
+            s_.shown = ChartSession::Shown::Inputs;
         } else {
             // Only the summer-time shift can move the date off the table: nothing is computed,
             // and what the chart on screen shows of its aspects and elements stays.
@@ -403,6 +404,27 @@ void show_natal_chart(ChartSession& session, const ChartResult& result, const Sh
     st.latText = st.natalLatText = in.text(InputField::NatalLat);
     if (in.box(Box::Planets)) st.planetAspects = true;
     st.houseSystem = int(in.houseSystem());
+    show(session, result);
+    write_files(session, result);
+    if (!st.silentCalculation && session.redrawWheel) session.redrawWheel();
+}
+
+std::string_view shown_chart_caption(ChartSession::Shown shown) {
+    switch (shown) {
+        case ChartSession::Shown::Davison:
+            return "Davisonův horoskop (střed času a místa obou narození)";
+        case ChartSession::Shown::Composite:
+            return "Složený horoskop (středy dvojic bodů obou horoskopů)";
+        case ChartSession::Shown::Inputs:
+            break;
+    }
+    return {};
+}
+
+void show_combined_chart(ChartSession& session, const ChartResult& result) {
+    ChartState& st = session.state;
+    if (session.inputs.box(Box::Planets)) st.planetAspects = true;
+    st.houseSystem = int(session.inputs.houseSystem());
     show(session, result);
     write_files(session, result);
     if (!st.silentCalculation && session.redrawWheel) session.redrawWheel();

@@ -79,6 +79,11 @@ class ChartSession {
     // Repaints the chart wheel at the end of a calculation (unless silentCalculation).
     std::function<void()> redrawWheel;
 
+    // What the chart on screen is: the chart of the inputs, or one made of the natal and the
+    // partner chart. A calculation of the inputs sets it back.
+    enum class Shown { Inputs, Davison, Composite };
+    Shown shown = Shown::Inputs;
+
     // Reads the summer-time mode and the night-formula switch from the settings record.
     void read_settings();
 };
@@ -117,6 +122,13 @@ struct ShownClock {
 // would leave it: the natal date, time and summer and winter marks take `clock` (settled), and
 // the chart state, the panels and the text files take the result.
 void show_natal_chart(ChartSession& session, const ChartResult& result, const ShownClock& clock);
+
+// What the chart on screen is, as its caption says it; empty for the chart of the inputs.
+std::string_view shown_chart_caption(ChartSession::Shown shown);
+
+// Shows a chart made of other charts (a composite) as the main window's chart: the chart state,
+// the panels and the text files take the result; the inputs stay as they are.
+void show_combined_chart(ChartSession& session, const ChartResult& result);
 
 // One whole chart calculation. On any failure the chart, the panels, the inputs and the files
 // stay as they were, and `calculating` is cleared.

@@ -286,10 +286,14 @@ HouseResult cusps_at(const Moment& when, double daySidereal, std::optional<doubl
 
 namespace {
 
-// The cusps from the exact sidereal time and obliquity, when the moment's UT day carries them.
-std::optional<HouseResult> exact_houses_at(EphemerisReader& ephemeris, const Moment& when,
-                                           const Coordinate& lon, const Coordinate& lat,
-                                           int houseSystem) {
+// The exact sidereal time at the place and the obliquity at a moment, when its UT day carries
+// them. Both run linearly between the exact values of two days; on the table's last day the
+// sidereal time at the mean rate.
+struct ExactFrame {
+    double ramc, obliquity;
+};
+std::optional<ExactFrame> exact_frame(EphemerisReader& ephemeris, const Moment& when,
+                                      double eastLongitude) {
     long long u = when.utSeconds();
     int serial = when.serialDay;
     for (; u < 0; u += kDaySeconds) --serial;
@@ -297,8 +301,6 @@ std::optional<HouseResult> exact_houses_at(EphemerisReader& ephemeris, const Mom
     const EphemerisDay* day = ephemeris.day(serial);
     if (!day || !day->exact) return std::nullopt;
     const ExactDay x0 = *day->exact;
-    // The sidereal time and the obliquity run linearly between the exact values of two days;
-    // on the table's last day at the mean sidereal rate.
     double siderealAdvance = 360.98564736629, obliquityChange = 0;
     if (u > 0)
         if (const EphemerisDay* next = ephemeris.day(serial + 1); next && next->exact) {
@@ -306,15 +308,30 @@ std::optional<HouseResult> exact_houses_at(EphemerisReader& ephemeris, const Mom
             obliquityChange = next->exact->obliquity - x0.obliquity;
         }
     const double f = double(u) / kDaySeconds;
+    return ExactFrame{normalized_degrees(x0.sidereal + f * siderealAdvance + eastLongitude),
+                      x0.obliquity + f * obliquityChange};
+}
+
+// The cusps from the exact sidereal time and obliquity, when the moment's UT day carries them.
+std::optional<HouseResult> exact_houses_at(EphemerisReader& ephemeris, const Moment& when,
+                                           const Coordinate& lon, const Coordinate& lat,
+                                           int houseSystem) {
     const double east = (lon.degrees + lon.minutes / 60.0) * (lon.hemisphere == 'E' ? 1 : -1);
-    const double ramc = normalized_degrees(x0.sidereal + f * siderealAdvance + east);
-    const auto frame =
-        house_frame(ramc, x0.obliquity + f * obliquityChange, lat.signedValue(), houseSystem);
+    const auto x = exact_frame(ephemeris, when, east);
+    if (!x) return std::nullopt;
+    const auto frame = house_frame(x->ramc, x->obliquity, lat.signedValue(), houseSystem);
     if (!frame) return HouseResult{HouseStatus::NoPlacidusSolution, {}, {}};
     return HouseResult{HouseStatus::Ok, frame->points, frame->cusps};
 }
 
 }  // namespace
+
+double chart_obliquity(EphemerisReader& ephemeris, const Moment& when) {
+    if (const auto x = exact_frame(ephemeris, when, 0)) return x->obliquity;
+    int y = 0, m = 0, d = 0;
+    ymd_from_serial(when.serialDay, y, m, d);
+    return obliquity_of_ecliptic(julian_day(d, m, y, double(when.utSeconds())));
+}
 
 HouseResult houses_at(EphemerisReader& ephemeris, const Moment& when, const Coordinate& lon,
                       const Coordinate& lat, int houseSystem) {

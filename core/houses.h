@@ -66,6 +66,10 @@ HouseResult cusps_at(const Moment& when, double daySidereal, std::optional<doubl
 HouseResult houses_at(EphemerisReader& ephemeris, const Moment& when, const Coordinate& lon,
                       const Coordinate& lat, int houseSystem);
 
+// The obliquity of the ecliptic (degrees) at a moment, as the chart's houses use it: the table's
+// exact value when its day carries one, else the mean obliquity.
+double chart_obliquity(EphemerisReader& ephemeris, const Moment& when);
+
 // The house panel's texts of the cusps: each of ASC, MC and the cusps 2, 3, 11, 12 its own
 // sign and "14° 05'" text; its opposite cusp the opposite sign and the same text.
 struct CuspLabels {

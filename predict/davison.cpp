@@ -52,6 +52,7 @@ CalculationResult show_davison_chart(ChartSession& session) {
     in.setText(InputField::NatalLat, place.latText);
     show_natal_chart(session, *outcome.chart,
                      {clock.serialDay, clock.clockSeconds, boxes.summer, boxes.winter, {}});
+    session.shown = ChartSession::Shown::Davison;
     return {};
 }
 

@@ -24,6 +24,7 @@
 #include "data/settings_record.h"
 #include "data/text_format.h"
 #include "data/utf8.h"
+#include "predict/composite.h"
 #include "predict/davison.h"
 #include "predict/point_values.h"
 #include "predict/return_command.h"
@@ -109,14 +110,28 @@ MainWindow::MainWindow(const QString& folder, Prompter* prompter, QWidget* paren
     wheel_->move(8, 8);
     session_->redrawWheel = [this] { wheel_->update(); };
     // The wheel's own menu: charts made from the one on screen.
-    davisonAction_ =
-        new QAction(QStringLiteral("Davisonův horoskop (střed času a místa s partnerem)"), wheel_);
-    davisonAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
-    davisonAction_->setShortcutContext(Qt::WindowShortcut);
-    addAction(davisonAction_);
-    wheel_->addAction(davisonAction_);
     wheel_->setContextMenuPolicy(Qt::ActionsContextMenu);
-    connect(davisonAction_, &QAction::triggered, this, [this] { davisonCommand(); });
+    const auto wheelAction = [this](const char* text, Qt::Key key, void (MainWindow::*run)()) {
+        auto* a = new QAction(QString::fromUtf8(text), wheel_);
+        a->setShortcut(QKeySequence(Qt::CTRL | key));
+        a->setShortcutContext(Qt::WindowShortcut);
+        addAction(a);
+        wheel_->addAction(a);
+        connect(a, &QAction::triggered, this, [this, run] { (this->*run)(); });
+        return a;
+    };
+    davisonAction_ = wheelAction("Davisonův horoskop (střed času a místa s partnerem)", Qt::Key_D,
+                                 &MainWindow::davisonCommand);
+    compositeAction_ = wheelAction("Složený horoskop (středy bodů s partnerem)", Qt::Key_K,
+                                   &MainWindow::compositeCommand);
+    // What the wheel shows when it is not the chart of the inputs.
+    shownCaption_ = new QLabel(wheel_);
+    shownCaption_->setObjectName(QStringLiteral("shownCaption"));
+    shownCaption_->setStyleSheet(
+        QStringLiteral("QLabel { background: #fff8d0; border: 1px solid #a08000; padding: 2px; "
+                       "font-weight: bold; }"));
+    shownCaption_->move(4, 4);
+    shownCaption_->hide();
 
     auto panel = [this](int x, int y, int w, int h, bool white) {
         auto* p = new QFrame(this);
@@ -264,9 +279,17 @@ void MainWindow::chooseHouseSystem(HouseSystem system) {
 }
 
 void MainWindow::davisonCommand() {
+    combinedChartCommand(show_davison_chart);
+}
+
+void MainWindow::compositeCommand() {
+    combinedChartCommand(show_composite_chart);
+}
+
+void MainWindow::combinedChartCommand(CalculationResult (*show)(ChartSession&)) {
     if (session_->state.calculating) return;
     CalculationResult r;
-    if (!guarded([&] { r = show_davison_chart(*session_); })) return;
+    if (!guarded([&] { r = show(*session_); })) return;
     syncInputsToWidgets();
     if (!r.ok()) return;
     setTransitGroupEnabled(false);

@@ -189,7 +189,12 @@ class MainWindow : public QWidget {
     void showClocks();
     // The Davison chart of the chart and its partner chart becomes the chart of the inputs.
     void davisonCommand();
+    // The composite of the chart and its partner chart becomes the chart on screen.
+    void compositeCommand();
+    void combinedChartCommand(CalculationResult (*show)(ChartSession&));
     QAction* davisonAction_ = nullptr;
+    QAction* compositeAction_ = nullptr;
+    QLabel* shownCaption_ = nullptr;
     void showPanels();
     void layoutOptionalRows();
     void setHoverFilter(const std::string& filter);

@@ -26,6 +26,8 @@
 #include "data/settings_record.h"
 #include "data/text_format.h"
 #include "data/utf8.h"
+#include "predict/composite.h"
+#include "predict/composite.h"
 #include "predict/point_values.h"
 #include "predict/return_command.h"
 #include "ui/arabic_chooser.h"
@@ -137,6 +139,11 @@ void MainWindow::townsCommand() {
 }
 
 void MainWindow::saveChartCommand(bool transit) {
+    // A composite has no moment or place of its own that a person could keep.
+    if (!transit && session_->shown == ChartSession::Shown::Composite) {
+        session_->prompter.message(kCompositeNotAPersonMessage, MessageKind::Error);
+        return;
+    }
     ChartState& st = session_->state;
     MainInputs& in = session_->inputs;
     MainWindowState& win = session_->window;

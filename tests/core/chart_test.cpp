@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <random>
 
 #include "core/angle.h"
@@ -170,6 +171,62 @@ TEST_F(TypedChart, RandomChartsKeepEverySystemWithinOneArcSecond) {
         ASSERT_LE(arc_seconds_between(r.cusp[1], ascmc[0]), 1.0) << info.name << " case " << i;
         ASSERT_LE(arc_seconds_between(r.cusp[10], ascmc[1]), 1.0) << info.name << " case " << i;
     }
+}
+
+// Midpoints along the shorter arc, across 0° Aries too.
+TEST(ShorterArcMidpoint, TakesTheShorterWayRound) {
+    const struct {
+        double a, b, mid;
+    } cases[] = {{10, 50, 30},    {350, 10, 0}, {10, 350, 0},    {300, 20, 340},
+                 {100, 280, 190}, {0, 180, 90}, {33.5, 342.5, 8}};
+    for (const auto& c : cases)
+        EXPECT_NEAR(shorter_arc_midpoint(c.a, c.b), c.mid, 1e-12) << c.a << " " << c.b;
+}
+
+// The composite of two charts: each body at the midpoint of its two places, the houses from the
+// midpoint of the MCs at the mean latitude, checked against the two charts and the library.
+TEST_F(TypedChart, CompositeOfTwoCharts) {
+    request.options.fortune = true;
+    ChartRequest partner = request;
+    partner.moment = {serial_from_ymd(1970, 3, 3), 18 * 3600 + 20 * 60};
+    partner.place = place(16, 36, 49, 12);
+    const ChartResult a = chart();
+    const ChartOutcome b = compute_chart(reader, partner);
+    ASSERT_TRUE(b.chart);
+    const Moment mid = {serial_from_ymd(1968, 3, 29), 1 * 3600 + 42 * 60};
+    const ChartOutcome out = compute_composite_chart(reader, request, partner, mid);
+    ASSERT_TRUE(out.chart) << out.failure.message();
+    const ChartResult& c = *out.chart;
+    // Natal Sun 3°41' Taurus, partner Sun 12°4x' Pisces: the composite Sun in early Aries.
+    EXPECT_EQ(c.bodies[PointKey::slunce].signName(), "Beran");
+    for (PointKey key : kBodyOrder) {
+        const double x = a.lon[key], y = b.chart->lon[key];
+        EXPECT_NEAR(circular_distance(c.lon[key], x), circular_distance(x, y) / 2, 1e-9);
+        EXPECT_NEAR(circular_distance(c.lon[key], y), circular_distance(x, y) / 2, 1e-9);
+    }
+    EXPECT_NEAR(circular_distance(c.lon[PointKey::stesti], a.lon[PointKey::stesti]),
+                circular_distance(a.lon[PointKey::stesti], b.chart->lon[PointKey::stesti]) / 2,
+                1e-9);
+    const double mc = shorter_arc_midpoint(a.cusp[10], b.chart->cusp[10]);
+    EXPECT_LE(arc_seconds_between(c.cusp[10], mc), 0.01);
+    // The library's cusps from the composite MC's RAMC at the mean latitude.
+    const double eps = chart_obliquity(reader, mid), r = std::numbers::pi / 180;
+    const double ramc =
+        normalized_degrees(std::atan2(std::sin(mc * r) * std::cos(eps * r), std::cos(mc * r)) / r);
+    double cusps[13], ascmc[10];
+    swe_houses_armc(ramc, (50 + 5 / 60.0 + 49 + 12 / 60.0) / 2, eps, 'R', cusps, ascmc);
+    for (int h = 1; h <= 12; ++h)
+        EXPECT_LE(arc_seconds_between(c.houseCusp[size_t(h)], cusps[h]), 0.01) << h;
+    EXPECT_EQ(c.night, sun_is_below_horizon(c.cusp[1], c.cusp[7], c.lon[PointKey::slunce]));
+    EXPECT_FALSE(c.second);
+    EXPECT_EQ(c.moment.serialDay, mid.serialDay);
+
+    // A failing partner chart is reported as the second chart's failure.
+    partner.place = place(16, 36, 75, 0);
+    request.options.houses = HouseSystem::Placidus;
+    const ChartOutcome polar = compute_composite_chart(reader, request, partner, mid);
+    ASSERT_FALSE(polar.chart);
+    EXPECT_TRUE(polar.failure.second);
 }
 
 // Day or night from the Sun's side of the horizon, the Part of Fortune by its day and night

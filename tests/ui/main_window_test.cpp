@@ -147,7 +147,7 @@ class MainWindowTest : public QObject, QuietMainWindowFixture {
 
     // The wheel's menu turns the chart and its partner chart into their Davison chart; without a
     // partner chart it says what it needs and the chart stays.
-    void davisonChartFromTheWheelMenu() {
+    void davisonAndCompositeChartsFromTheWheelMenu() {
         ChartSession& s = window->session();
         s.inputs.setText(InputField::NatalDate, "24.4.1966");
         s.inputs.setText(InputField::NatalTime, "9:03");
@@ -178,6 +178,29 @@ class MainWindowTest : public QObject, QuietMainWindowFixture {
         QCOMPARE(window->edit(InputField::NatalLat)->text(), QStringLiteral("49N39"));
         QVERIFY(!window->box(Box::Transits)->isChecked());
         QVERIFY(!window->edit(InputField::TransitDate)->isEnabled());
+        auto* caption = window->findChild<QLabel*>(QStringLiteral("shownCaption"));
+        QVERIFY(caption && caption->isVisible());
+        QVERIFY(caption->text().startsWith(QStringLiteral("Davisonův")));
+
+        // The composite keeps the inputs, says what it is, and cannot be stored as a person.
+        window->box(Box::Transits)->click();
+        QVERIFY(window->calculate().ok());
+        QVERIFY(!caption->isVisible());
+        QAction* composite = nullptr;
+        for (QAction* a : window->wheel()->actions())
+            if (a->text().startsWith(QStringLiteral("Složený"))) composite = a;
+        QVERIFY(composite);
+        composite->trigger();
+        QCOMPARE(window->edit(InputField::NatalDate)->text(), QStringLiteral("29.3.1968"));
+        QVERIFY(!window->box(Box::Transits)->isChecked());
+        QVERIFY(caption->isVisible());
+        QVERIFY(caption->text().startsWith(QStringLiteral("Složený")));
+        if (const QByteArray dir = qgetenv("HORALUN_SCREENSHOTS"); !dir.isEmpty())
+            window->grab().save(QString::fromLocal8Bit(dir) + QStringLiteral("/slozeny.png"));
+        prompter->messages.clear();
+        window->command(Command::SaveChart)->click();
+        QCOMPARE(prompter->messages.size(), size_t(1));
+        QVERIFY(caption->isVisible());
     }
 
     // With "&Tranzity" off and on, no two visible controls share an accelerator, and the
