@@ -64,8 +64,7 @@ int run_chart(std::vector<std::string> args) {
         std::cout << out.dump(2) << '\n';
         return 0;
     }
-    if (const std::string_view caption = shown_chart_caption(session.shown); !caption.empty())
-        std::cout << caption << '\n';
+    if (!session.shownCaption.empty()) std::cout << session.shownCaption << '\n';
     print_chart_heading(session, std::cout);
     print_chart_panels(session, std::cout);
     return 0;

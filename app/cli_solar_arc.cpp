@@ -168,8 +168,8 @@ int run_solar_arc(std::vector<std::string> args) {
         return 0;
     }
     print_chart_heading(session, std::cout);
-    std::cout << "Solární oblouk ve věku " << values["--years"]
-              << " let: " << sign_position(*arc).text() << " (" << fixed(*arc, 4) << "°)\n";
+    std::cout << "Solární oblouk ve věku " << values["--years"] << " let: " << arc_text(*arc)
+              << " (" << fixed(*arc, 4) << "°)\n";
     std::cout << padded("Bod", 16) << padded("Radix", 22) << "Direkce\n";
     for (const SolarArcPoint& p : points)
         std::cout << padded(std::string(solar_arc_point_name(p.key)), 16)

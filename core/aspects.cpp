@@ -329,6 +329,11 @@ std::vector<PairSpec> pair_lists(const AspectRun& run) {
 
 }  // namespace
 
+LineSides second_chart_sides(const AspectLine& line) {
+    if (is_transit_angle(line.first)) return {true, false};
+    return {false, is_body(line.second) || line.second == PointKey::stesti};
+}
+
 AspectKind aspect_kind(double lon1, double lon2, int otherOrb, int conjunctionOrb) {
     AspectKind k;
     double d = std::fabs(lon1 - lon2);

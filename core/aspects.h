@@ -82,6 +82,14 @@ struct AspectRun {
 // positions for the applying/separating test are computed as values.
 AspectStatus aspect_list(AspectRun& run);
 
+// Which points of a line found with a second chart on belong to that chart (the other ones are
+// the natal chart's): a second chart's angle first, or a body or Fortune second after a natal
+// point.
+struct LineSides {
+    bool first = false, second = false;
+};
+LineSides second_chart_sides(const AspectLine& line);
+
 // The pairs of the lines as "name|name|aspect|deg<sep>min|", one after another.
 std::string aspect_pairs_text(const std::vector<AspectLine>& lines, char decimalSeparator);
 

@@ -39,12 +39,17 @@ class ChartComputation {
     ChartResult run();
     // The composite of two charts computed alone (see compute_composite_chart).
     ChartResult composite(const ChartResult& a, const ChartResult& b, double latitude);
+    // The natal chart with a second chart of its points moved on by `arc` degrees.
+    ChartResult directed(double arc);
 
   private:
     void natal();
     void derived_points();
     void describe();
     double chart_point(PointKey key) const;
+    double point_of_line(PointKey key, bool second) const;
+    void second_angle_meanings(const std::array<double, 4>& angles);
+
     void second(const ChartRequest::Second& s);
     void aspects();
     HouseResult cusps(const Moment& when, const ChartPlace& place, bool second);
@@ -172,18 +177,23 @@ void ChartComputation::second(const ChartRequest::Second& s) {
         const SignPosition p = sign_position(c.lon[PointKey::stesti]);
         meaning(PointKey::stesti, p.text(), p.signName());
     }
-    const std::pair<bool, PointKey> angles[] = {{opt_.secondAngles.asc, PointKey::dum1_tranz},
+    second_angle_meanings(c.angles);
+    r_.second = std::move(c);
+    r_.secondMoment = s.moment;
+}
+
+// The meanings of the degrees of the second chart's angles chosen for pairing.
+void ChartComputation::second_angle_meanings(const std::array<double, 4>& angles) {
+    const std::pair<bool, PointKey> chosen[] = {{opt_.secondAngles.asc, PointKey::dum1_tranz},
                                                 {opt_.secondAngles.mc, PointKey::dum10_tranz},
                                                 {opt_.secondAngles.desc, PointKey::dum7_tranz},
                                                 {opt_.secondAngles.ic, PointKey::dum4_tranz}};
     const int index[] = {0, 3, 2, 1};
     for (int i = 0; i < 4; ++i) {
-        if (!angles[i].first) continue;
-        const SignPosition p = sign_position(c.angles[size_t(index[i])]);
-        meaning(angles[i].second, p.text(), p.signName());
+        if (!chosen[i].first) continue;
+        const SignPosition p = sign_position(angles[size_t(index[i])]);
+        meaning(chosen[i].second, p.text(), p.signName());
     }
-    r_.second = std::move(c);
-    r_.secondMoment = s.moment;
 }
 
 void ChartComputation::aspects() {
@@ -267,6 +277,63 @@ ChartResult ChartComputation::composite(const ChartResult& a, const ChartResult&
     return std::move(r_);
 }
 
+ChartResult ChartComputation::directed(double arc) {
+    natal();
+    r_.secondMeaningsFrom = r_.meanings.size();
+    SecondChart c;
+    const auto moved = [&](double lon) { return normalized_degrees(lon + arc); };
+    for (PointKey key : kBodyOrder) {
+        BodyPosition p = exact_position(moved(r_.lon[key]), 0);
+        p.speed.reset();
+        p.retrograde = r_.bodies[key].retrograde;
+        c.bodies[key] = p;
+        c.lon[key] = p.longitude;
+        if (key == PointKey::j_uzel && !opt_.southNode) continue;
+        meaning(key, p.text(), p.signName());
+    }
+    c.angles = {moved(r_.cusp[1]), moved(r_.cusp[4]), moved(r_.cusp[7]), moved(r_.cusp[10])};
+    c.night = r_.night;
+    if (opt_.fortune) {
+        c.lon[PointKey::stesti] = moved(r_.lon[PointKey::stesti]);
+        const SignPosition p = sign_position(c.lon[PointKey::stesti]);
+        meaning(PointKey::stesti, p.text(), p.signName());
+    }
+    second_angle_meanings(c.angles);
+    r_.second = std::move(c);
+    aspects();
+    // Applying when a growing arc brings the directed point nearer the exact aspect.
+    for (AspectLine& line : r_.aspects) {
+        const LineSides sides = second_chart_sides(line);
+        const double a = point_of_line(line.first, sides.first);
+        const double b = point_of_line(line.second, sides.second);
+        const double step = 1.0 / 60;
+        const double d0 = signed_deviation(a, b, line.exactAngle);
+        const double d1 = signed_deviation(a + (sides.first ? step : 0),
+                                           b + (sides.second ? step : 0), line.exactAngle);
+        line.mark = d0 == d1 ? 'S' : deviation_mark(d0, d1);
+        if (!line.line.empty()) line.line.back() = line.mark;
+    }
+    return std::move(r_);
+}
+
+// A point of an aspect line: the second chart's when `second`, else the natal chart's.
+double ChartComputation::point_of_line(PointKey key, bool second) const {
+    if (!second) return chart_point(key);
+    const SecondChart& c = *r_.second;
+    switch (key) {
+        case PointKey::dum1_tranz:
+            return c.angles[0];
+        case PointKey::dum4_tranz:
+            return c.angles[1];
+        case PointKey::dum7_tranz:
+            return c.angles[2];
+        case PointKey::dum10_tranz:
+            return c.angles[3];
+        default:
+            return c.lon[key];
+    }
+}
+
 double ChartComputation::chart_point(PointKey key) const {
     if (key >= PointKey::dum1 && key <= PointKey::dum12)
         return r_.cusp[size_t(int(key) - int(PointKey::dum1) + 1)];
@@ -287,6 +354,18 @@ ChartOutcome compute_chart(EphemerisReader& ephemeris, const ChartRequest& reque
                            const DegreeMeaningTable* meanings) {
     try {
         return {ChartComputation(ephemeris, request, meanings).run(), {}};
+    } catch (const Failed& f) {
+        return {std::nullopt, f.failure};
+    }
+}
+
+ChartOutcome compute_directed_chart(EphemerisReader& ephemeris, const ChartRequest& request,
+                                    double arc, const DegreeMeaningTable* meanings) {
+    ChartRequest natal = request;
+    natal.second.reset();
+    natal.options.movingMarks = false;
+    try {
+        return {ChartComputation(ephemeris, natal, meanings).directed(arc), {}};
     } catch (const Failed& f) {
         return {std::nullopt, f.failure};
     }

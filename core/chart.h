@@ -80,6 +80,14 @@ struct ChartOutcome {
 ChartOutcome compute_chart(EphemerisReader& ephemeris, const ChartRequest& request,
                            const DegreeMeaningTable* meanings = nullptr);
 
+// The chart of `request` (its second chart left out) with a second chart of all its points
+// moved on by `arc` degrees: the bodies, Fortune and the four angles (solar-arc directions).
+// The aspects are those of a chart with its second chart, between the directed and the natal
+// points; applying when a growing arc brings them nearer exact. The natal chart's own aspects
+// are not listed, as with any second chart.
+ChartOutcome compute_directed_chart(EphemerisReader& ephemeris, const ChartRequest& request,
+                                    double arc, const DegreeMeaningTable* meanings = nullptr);
+
 // The composite chart of two charts (first's options, each chart computed alone): every body,
 // the Part of Fortune and the Arabic part at the midpoint of its two places along the shorter
 // arc, with the bodies' speeds the mean of their two speeds; the houses of the system from the

@@ -292,6 +292,8 @@ CalculationResult Calculation::run() {
 
     if (in_.box(Box::Planets)) st_.planetAspects = true;
     st_.houseSystem = int(in_.houseSystem());
+    // A directed chart drawn over the natal one leaves the second chart to the box again.
+    st_.transitMode = in_.box(Box::Transits);
     st_.quiet = false;
     st_.cuspSign.clear();
     st_.dateText = st_.natalDateText = in_.text(InputField::NatalDate);
@@ -354,6 +356,7 @@ CalculationResult Calculation::run() {
             show(s_, *outcome.chart);
             write_files(s_, *outcome.chart);
             s_.shown = ChartSession::Shown::Inputs;
+            s_.shownCaption.clear();
         } else {
             // Only the summer-time shift can move the date off the table: nothing is computed,
             // and what the chart on screen shows of its aspects and elements stays.
@@ -407,18 +410,6 @@ void show_natal_chart(ChartSession& session, const ChartResult& result, const Sh
     show(session, result);
     write_files(session, result);
     if (!st.silentCalculation && session.redrawWheel) session.redrawWheel();
-}
-
-std::string_view shown_chart_caption(ChartSession::Shown shown) {
-    switch (shown) {
-        case ChartSession::Shown::Davison:
-            return "Davisonův horoskop (střed času a místa obou narození)";
-        case ChartSession::Shown::Composite:
-            return "Složený horoskop (středy dvojic bodů obou horoskopů)";
-        case ChartSession::Shown::Inputs:
-            break;
-    }
-    return {};
 }
 
 void show_combined_chart(ChartSession& session, const ChartResult& result) {

@@ -81,8 +81,9 @@ class ChartSession {
 
     // What the chart on screen is: the chart of the inputs, or one made of the natal and the
     // partner chart. A calculation of the inputs sets it back.
-    enum class Shown { Inputs, Davison, Composite };
+    enum class Shown { Inputs, Davison, Composite, SolarArc };
     Shown shown = Shown::Inputs;
+    std::string shownCaption;  // what the chart on screen is; empty for the chart of the inputs
 
     // Reads the summer-time mode and the night-formula switch from the settings record.
     void read_settings();
@@ -123,12 +124,14 @@ struct ShownClock {
 // the chart state, the panels and the text files take the result.
 void show_natal_chart(ChartSession& session, const ChartResult& result, const ShownClock& clock);
 
-// What the chart on screen is, as its caption says it; empty for the chart of the inputs.
-std::string_view shown_chart_caption(ChartSession::Shown shown);
-
 // Shows a chart made of other charts (a composite) as the main window's chart: the chart state,
 // the panels and the text files take the result; the inputs stay as they are.
 void show_combined_chart(ChartSession& session, const ChartResult& result);
+
+inline constexpr std::string_view kDavisonCaption =
+    "Davisonův horoskop (střed času a místa obou narození)";
+inline constexpr std::string_view kCompositeCaption =
+    "Složený horoskop (středy dvojic bodů obou horoskopů)";
 
 // One whole chart calculation. On any failure the chart, the panels, the inputs and the files
 // stay as they were, and `calculating` is cleared.

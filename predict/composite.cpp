@@ -28,6 +28,7 @@ CalculationResult show_composite_chart(ChartSession& session) {
     show_combined_chart(session, *outcome.chart);
     session.transitMoment.reset();
     session.shown = ChartSession::Shown::Composite;
+    session.shownCaption = kCompositeCaption;
     return {};
 }
 

@@ -53,6 +53,7 @@ CalculationResult show_davison_chart(ChartSession& session) {
     show_natal_chart(session, *outcome.chart,
                      {clock.serialDay, clock.clockSeconds, boxes.summer, boxes.winter, {}});
     session.shown = ChartSession::Shown::Davison;
+    session.shownCaption = kDavisonCaption;
     return {};
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/angle.h"
+#include "core/notation.h"
 
 namespace horalun {
 
@@ -12,6 +13,11 @@ namespace {
 constexpr double kYearDays = 365.2422;
 
 }  // namespace
+
+std::string arc_text(double arc) {
+    const long long minutes = (long long)(arc * 60 + 1e-7);
+    return format_position(int(minutes / 60), int(minutes % 60));
+}
 
 std::vector<SolarArcPoint> solar_arc_points(const PointMap<double>& natalLon,
                                             const std::array<double, 13>& cusp) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "core/ephemeris.h"
@@ -26,6 +27,9 @@ std::string_view solar_arc_point_name(PointKey key);
 // plus one day for each year) less the natal Sun, in degrees. nullopt when the table lacks the
 // days needed.
 std::optional<double> solar_arc(EphemerisReader& ephemeris, const Moment& birth, double ageYears);
+
+// An arc as whole degrees and minutes, "39° 05'".
+std::string arc_text(double arc);
 
 // The aspects the directions use, in degrees.
 inline constexpr std::array<int, 5> kSolarArcAspects = {0, 60, 90, 120, 180};

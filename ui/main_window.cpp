@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFrame>
+#include <QInputDialog>
 #include <QKeyEvent>
 #include <QLocale>
 #include <QMessageBox>
@@ -13,6 +14,9 @@
 #include <QShortcut>
 #include <QTime>
 #include <QTimeZone>
+
+#include <algorithm>
+#include <cmath>
 
 #include "core/chart_input.h"
 #include "core/date_stepping.h"
@@ -28,6 +32,7 @@
 #include "predict/davison.h"
 #include "predict/point_values.h"
 #include "predict/return_command.h"
+#include "predict/solar_arc_chart.h"
 #include "ui/arabic_chooser.h"
 #include "ui/aspect_table.h"
 #include "ui/chart_wheel.h"
@@ -124,6 +129,7 @@ MainWindow::MainWindow(const QString& folder, Prompter* prompter, QWidget* paren
                                  &MainWindow::davisonCommand);
     compositeAction_ = wheelAction("Složený horoskop (středy bodů s partnerem)", Qt::Key_K,
                                    &MainWindow::compositeCommand);
+    wheelAction("Direkce slunečním obloukem…", Qt::Key_L, &MainWindow::solarArcCommand);
     // What the wheel shows when it is not the chart of the inputs.
     shownCaption_ = new QLabel(wheel_);
     shownCaption_->setObjectName(QStringLiteral("shownCaption"));
@@ -286,13 +292,34 @@ void MainWindow::compositeCommand() {
     combinedChartCommand(show_composite_chart);
 }
 
-void MainWindow::combinedChartCommand(CalculationResult (*show)(ChartSession&)) {
+void MainWindow::solarArcCommand() {
+    if (session_->state.calculating) return;
+    // The age today by default, from the natal date of the inputs.
+    double age = 30;
+    if (const auto birth =
+            parse_date_text(session_->inputs.text(InputField::NatalDate), session_->format)) {
+        const QDate today = QDate::currentDate();
+        const int now = serial_from_ymd(today.year(), today.month(), today.day());
+        age = std::clamp(std::floor((now - *birth) / 365.2422 * 10) / 10, 0.0, 120.0);
+    }
+    bool ok = false;
+    age = QInputDialog::getDouble(this, QStringLiteral("Direkce slunečním obloukem"),
+                                  QStringLiteral("Věk v letech:"), age, 0, 120, 1, &ok);
+    if (ok) showSolarArc(age);
+}
+
+void MainWindow::showSolarArc(double ageYears) {
+    if (!calculate().ok()) return;
+    combinedChartCommand([ageYears](ChartSession& s) { return show_solar_arc_chart(s, ageYears); });
+}
+
+void MainWindow::combinedChartCommand(const std::function<CalculationResult(ChartSession&)>& show) {
     if (session_->state.calculating) return;
     CalculationResult r;
     if (!guarded([&] { r = show(*session_); })) return;
     syncInputsToWidgets();
     if (!r.ok()) return;
-    setTransitGroupEnabled(false);
+    if (session_->shown != ChartSession::Shown::SolarArc) setTransitGroupEnabled(false);
     showPanels();
     wheel_->update();
 }

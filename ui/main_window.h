@@ -101,6 +101,8 @@ class MainWindow : public QWidget {
 
     // The "&Výpočet" command: computes the chart and shows it.
     CalculationResult calculate();
+    // Computes the chart and draws its solar-arc directions at an age over it.
+    void showSolarArc(double ageYears);
     // Lock and unlock the inputs and commands while a date is stepped.
     void zakaz();
     void povol();
@@ -191,7 +193,9 @@ class MainWindow : public QWidget {
     void davisonCommand();
     // The composite of the chart and its partner chart becomes the chart on screen.
     void compositeCommand();
-    void combinedChartCommand(CalculationResult (*show)(ChartSession&));
+    void combinedChartCommand(const std::function<CalculationResult(ChartSession&)>& show);
+    // Asks for the age and draws the solar-arc directions over the chart.
+    void solarArcCommand();
     QAction* davisonAction_ = nullptr;
     QAction* compositeAction_ = nullptr;
     QLabel* shownCaption_ = nullptr;

@@ -381,10 +381,9 @@ void MainWindow::buildCommands() {
 void MainWindow::showPanels() {
     const ChartPanels& p = session_->panels;
     const ChartState& st = session_->state;
-    const std::string_view caption = shown_chart_caption(session_->shown);
-    shownCaption_->setText(QString::fromUtf8(caption.data(), qsizetype(caption.size())));
+    shownCaption_->setText(QString::fromStdString(session_->shownCaption));
     shownCaption_->adjustSize();
-    shownCaption_->setVisible(!caption.empty());
+    shownCaption_->setVisible(!session_->shownCaption.empty());
     for (const PositionRow& r : kPositionRows) {
         labels_.at(r.positionLabel)->setText(q(p.positions[r.key].position));
         labels_.at(r.signLabel)->setText(q(p.positions[r.key].sign));

@@ -4,9 +4,11 @@
 #include <swephexp.h>
 
 #include "core/angle.h"
+#include "core/chart.h"
 #include "data/calendar.h"
 #include "data/table_store.h"
 #include "predict/solar_arc.h"
+#include "predict/solar_arc_chart.h"
 
 namespace horalun {
 namespace {
@@ -65,6 +67,61 @@ TEST(SolarArc, IsTheProgressedSunLessTheNatalSun) {
                std::abs(h.ageYears - 40) < 0.1;
     }));
     swe_close();
+}
+
+// The natal chart with its points directed by an arc: every directed body, Fortune and angle
+// the natal one plus the arc; the lines pair directed with natal points, applying when a larger
+// arc brings them nearer exact.
+TEST(SolarArc, DirectedChartIsTheNatalChartMovedOn) {
+    EphemerisReader reader{Database::open(HORALUN_GENERATED_DATA)};
+    ChartRequest request;
+    request.moment = {serial_from_ymd(1966, 4, 24), 9 * 3600 + 3 * 60};
+    request.place = {{'E', 14, 25}, {'N', 50, 5}};
+    request.options.orbs = {8, 6, 8, 6, 8, 6, 8, 6, 8, 6, 8, 6};
+    request.options.fortune = true;
+    request.options.secondAngles = {true, true, false, false};
+    const double arc = 39.5;
+    const ChartOutcome natal = compute_chart(reader, request);
+    const ChartOutcome out = compute_directed_chart(reader, request, arc);
+    ASSERT_TRUE(natal.chart && out.chart);
+    const ChartResult& r = *out.chart;
+    ASSERT_TRUE(r.second);
+    for (PointKey key : kBodyOrder)
+        EXPECT_NEAR(circular_distance(r.second->lon[key], natal.chart->lon[key] + arc), 0, 1e-9);
+    EXPECT_NEAR(circular_distance(r.second->lon[PointKey::stesti],
+                                  natal.chart->lon[PointKey::stesti] + arc),
+                0, 1e-9);
+    EXPECT_NEAR(circular_distance(r.second->angles[0], natal.chart->cusp[1] + arc), 0, 1e-9);
+    EXPECT_NEAR(circular_distance(r.second->angles[3], natal.chart->cusp[10] + arc), 0, 1e-9);
+    ASSERT_FALSE(r.aspects.empty());
+    for (const AspectLine& line : r.aspects) {
+        const LineSides sides = second_chart_sides(line);
+        EXPECT_NE(sides.first, sides.second) << line.line;
+        const auto at = [&](PointKey key, bool directed, double more) {
+            if (!directed)
+                return key >= PointKey::dum1 && key <= PointKey::dum12
+                           ? r.cusp[size_t(int(key) - int(PointKey::dum1) + 1)]
+                           : r.lon[key];
+            if (key == PointKey::dum1_tranz) return r.second->angles[0] + more;
+            if (key == PointKey::dum10_tranz) return r.second->angles[3] + more;
+            return r.second->lon[key] + more;
+        };
+        // A degree more of arc: nearer exact means applying.
+        const double now = std::fabs(signed_deviation(
+            at(line.first, sides.first, 0), at(line.second, sides.second, 0), line.exactAngle));
+        const double later =
+            std::fabs(signed_deviation(at(line.first, sides.first, 0.01),
+                                       at(line.second, sides.second, 0.01), line.exactAngle));
+        EXPECT_EQ(line.mark, later < now ? 'A' : 'S') << line.line;
+        EXPECT_EQ(line.line.back(), line.mark);
+    }
+}
+
+TEST(SolarArc, CaptionSaysTheAgeAndTheWholeArc) {
+    EXPECT_EQ(solar_arc_caption(40, 38.6043, ','),
+              "Direkce slunečním obloukem ve věku 40 let (oblouk 38° 36')");
+    EXPECT_EQ(solar_arc_caption(29.5, 5.0, ','),
+              "Direkce slunečním obloukem ve věku 29,5 let (oblouk 5° 00')");
 }
 
 }  // namespace

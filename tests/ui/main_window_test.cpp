@@ -7,6 +7,9 @@
 #include <QPushButton>
 #include <QtTest>
 
+#include <cmath>
+
+#include "core/angle.h"
 #include "core/chart_input.h"
 #include "data/settings_record.h"
 #include "data/text_format.h"
@@ -201,6 +204,26 @@ class MainWindowTest : public QObject, QuietMainWindowFixture {
         window->command(Command::SaveChart)->click();
         QCOMPARE(prompter->messages.size(), size_t(1));
         QVERIFY(caption->isVisible());
+
+        // Solar-arc directions are drawn over the chart as its second chart, until the next
+        // calculation of the inputs.
+        window->showSolarArc(40);
+        QVERIFY(
+            caption->text().startsWith(QStringLiteral("Direkce slunečním obloukem ve věku 40")));
+        QVERIFY(s.state.transitMode);
+        QVERIFY(!window->box(Box::Transits)->isChecked());
+        const double arc = normalized_degrees(s.state.transitLon[PointKey::slunce] -
+                                              s.state.natalLon[PointKey::slunce]);
+        QVERIFY(arc > 37 && arc < 42);
+        QVERIFY(std::fabs(normalized_degrees(s.state.transitLon[PointKey::mars] -
+                                             s.state.natalLon[PointKey::mars]) -
+                          arc) < 1e-9);
+        if (const QByteArray dir = qgetenv("HORALUN_SCREENSHOTS"); !dir.isEmpty())
+            window->grab().save(QString::fromLocal8Bit(dir) +
+                                QStringLiteral("/slunecni_oblouk.png"));
+        QVERIFY(window->calculate().ok());
+        QVERIFY(!s.state.transitMode);
+        QVERIFY(!caption->isVisible());
     }
 
     // With "&Tranzity" off and on, no two visible controls share an accelerator, and the
