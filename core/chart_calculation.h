@@ -79,7 +79,8 @@ class ChartSession {
     // Repaints the chart wheel at the end of a calculation (unless silentCalculation).
     std::function<void()> redrawWheel;
 
-    // Reads the summer-time mode and the night-formula switch from the settings record.
+    // Reads the summer-time mode, the night-formula switch, the orbs and the minor aspects'
+    // switch from the settings record.
     void read_settings();
 };
 
@@ -97,7 +98,8 @@ struct CalculationResult {
 };
 
 // The options of the chart the main window's switches and the settings record describe (the
-// orbs are read from the settings now).
+// orbs, the minor ones too, are read from the settings now; the minor aspects' switch is the
+// state's).
 ChartOptions chart_options(ChartSession& session);
 
 // The place of a longitude and a latitude text that passed validation.
