@@ -20,7 +20,7 @@ const char* kUsage =
     "  [--summer] [--winter] [--dst-mode 1|2|3] [--answer yes|no] [--night-formula on|off]\n"
     "  [--cet | --lmt | --zone PÁSMO | --place \"NÁZEV[, ZEMĚ]\" [--clock local]] [--dst yes|no]\n"
     "  [--fortune] [--south-node] [--arabic N] [--death-variant V]\n"
-    "  [--no-planet-aspects] [--house-aspects]\n"
+    "  [--no-planet-aspects] [--house-aspects] [--minor-aspects]\n"
     "  [--transit DATUM ČAS DÉLKA ŠÍŘKA] [--partner] [--transit-summer] [--transit-winter]\n"
     "  [--transit-cet | --transit-lmt | --transit-zone PÁSMO | --transit-place \"NÁZEV[, ZEMĚ]\"\n"
     "   [--transit-clock local]] [--transit-dst yes|no]\n"

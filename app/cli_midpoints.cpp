@@ -21,7 +21,7 @@ const char* kUsage =
     "Použití: horalun-cli midpoints sun|moon [--date D] [--time T] [--lon L] [--lat B]\n"
     "  [--placidus] [--summer] [--winter] [--dst-mode 1|2|3] [--answer yes|no]\n"
     "  [--night-formula on|off] [--fortune] [--south-node] [--arabic N] [--death-variant V]\n"
-    "  [--no-planet-aspects] [--house-aspects] [--json] [--data SOUBOR]\n";
+    "  [--no-planet-aspects] [--house-aspects] [--minor-aspects] [--json] [--data SOUBOR]\n";
 
 int usage_error(const std::string& what) {
     std::cerr << what << '\n' << kUsage;

@@ -195,6 +195,8 @@ OptionTaken take_one_chart_option(const std::vector<std::string>& args, size_t& 
         o.noPlanets = true;
     } else if (a == "--house-aspects") {
         o.houseAspects = true;
+    } else if (a == "--minor-aspects") {
+        o.minorAspects = true;
     } else if (a == "--transit") {
         if (i + 4 >= args.size()) return fail("--transit vyžaduje datum, čas, délku a šířku.");
         o.transit.assign(args.begin() + long(i) + 1, args.begin() + long(i) + 5);
@@ -317,6 +319,7 @@ void apply_chart_options(const ChartOptions& o, ChartSession& session) {
     }
     in.setBox(Box::Planets, !o.noPlanets);
     in.setBox(Box::Houses, o.houseAspects);
+    st.minorAspects = o.minorAspects;
     if (!o.transit.empty()) {
         in.setText(InputField::TransitDate, o.transit[0]);
         in.setText(InputField::TransitTime, o.transit[1]);

@@ -28,6 +28,9 @@ struct ChartOptions {
     bool placidus = false, summer = false, winter = false, answer = true;
     bool fortune = false, southNode = false, noPlanets = false, houseAspects = false;
     bool partner = false, transitSummer = false, transitWinter = false, showTransit = false;
+    // --minor-aspects; without it none are tested, whatever the settings record says (their
+    // orbs are the record's).
+    bool minorAspects = false;
     std::optional<char> dstMode;
     std::optional<bool> nightFormula;
     int arabic = 0, deathVariant = 1;

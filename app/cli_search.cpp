@@ -28,7 +28,7 @@ const char* kChartOptionsUsage =
     "  [--date D] [--time T] [--lon L] [--lat B] [--placidus] [--summer] [--winter]\n"
     "  [--dst-mode 1|2|3] [--answer yes|no] [--night-formula on|off] [--fortune]\n"
     "  [--south-node] [--arabic N] [--death-variant V] [--no-planet-aspects]\n"
-    "  [--house-aspects] [--json] [--data SOUBOR]\n";
+    "  [--house-aspects] [--minor-aspects] [--json] [--data SOUBOR]\n";
 const char* kSearchUsage =
     "Použití: horalun-cli search [--from DATUM] [--years N] [--filter DNY]\n"
     "  --row \"PRVNÍ,DRUHÝ,ÚHEL\" ... [--transit DATUM ČAS DÉLKA ŠÍŘKA]\n";

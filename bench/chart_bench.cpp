@@ -186,9 +186,7 @@ BENCHMARK(BM_ComputeChartHouseSystem)
 
 // The request of BM_ChartWithTransitsAllPointsAndHouseAspects: transits of 11.12.2026 14:00,
 // the Part of Fortune, the south node, Arabic part 15 (variant 3), house aspects, four angles.
-void BM_ComputeChartWithTransitsAllPointsAndHouseAspects(benchmark::State& state) {
-    if (!have_data(state)) return;
-    const auto db = Database::open(HORALUN_DATA_FILE);
+ChartRequest transits_all_points_request(const std::shared_ptr<Database>& db) {
     ChartRequest request = natal_request(db);
     request.second =
         ChartRequest::Second{{serial_from_ymd(2026, 12, 11), 14 * 3600}, request.place};
@@ -197,9 +195,32 @@ void BM_ComputeChartWithTransitsAllPointsAndHouseAspects(benchmark::State& state
     o.arabicPart = 15;
     o.deathVariant = 3;
     o.secondAngles = {true, true, true, true};
-    run_typed(state, request, db);
+    return request;
+}
+
+void BM_ComputeChartWithTransitsAllPointsAndHouseAspects(benchmark::State& state) {
+    if (!have_data(state)) return;
+    const auto db = Database::open(HORALUN_DATA_FILE);
+    run_typed(state, transits_all_points_request(db), db);
 }
 BENCHMARK(BM_ComputeChartWithTransitsAllPointsAndHouseAspects)->Unit(benchmark::kMicrosecond);
+
+// The natal chart (transits 0) and the chart with transits, all points and house aspects
+// (transits 1), with the minor aspects on at the orbs of the settings record.
+void BM_ComputeChartMinorAspects(benchmark::State& state) {
+    if (!have_data(state)) return;
+    const auto db = Database::open(HORALUN_DATA_FILE);
+    ChartRequest request =
+        state.range(0) == 1 ? transits_all_points_request(db) : natal_request(db);
+    Cursor settings(db, "nastaveni_aspektu", true);
+    request.options.minor = {true, read_orb_settings(settings).minor.orbs};
+    run_typed(state, request, db);
+}
+BENCHMARK(BM_ComputeChartMinorAspects)
+    ->ArgName("transits")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMicrosecond);
 
 // One typed chart from nothing: open data.tdb and the ephemeris reader, compute the natal chart
 // once. Arg 1 also opens stup_txt and loads the degree-meaning table, as a session does.

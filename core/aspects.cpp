@@ -98,7 +98,9 @@ class PairTester {
                 : Side::Natal;
         const double lon1 = chart_longitude(p.first, firstSide_);
         const double lon2 = chart_longitude(p.second, secondSide_);
-        const AspectKind k0 = aspect_kind(lon1, lon2, other_, conj_);
+        AspectKind k0 = aspect_kind(lon1, lon2, other_, conj_);
+        if (k0.name == kNoAspect && opt_.minor.on)
+            k0 = minor_aspect_kind(lon1, lon2, opt_.minor.orbs);
         if (k0.name == kNoAspect) return;
 
         char letter = aspect_mark(k0, k0.d, false);
@@ -209,6 +211,7 @@ class PairTester {
         line.mark = letter;
         line.exactAngle = k0.exact;
         line.deviationDegrees = deviation;
+        line.minor = k0.minor;
         line.line = std::string(aspect_line_name(p.first)) + ' ' + line.aspect + ' ' +
                     std::string(aspect_line_name(p.second)) + ' ' + line.deviation + ' ' + letter;
 
@@ -354,6 +357,23 @@ AspectKind aspect_kind(double lon1, double lon2, int otherOrb, int conjunctionOr
         }
     }
     k.d = d;
+    return k;
+}
+
+AspectKind minor_aspect_kind(double lon1, double lon2,
+                             const std::array<int, kMinorAspectCount>& orbs) {
+    AspectKind k;
+    double d = std::fabs(lon1 - lon2);
+    if (d > 180.0) d = 360.0 - d;
+    k.d = d;
+    for (size_t i = 0; i < kMinorAspects.size(); ++i) {
+        const MinorAspect& a = kMinorAspects[i];
+        if (a.exact - orbs[i] > d || d > a.exact + orbs[i]) continue;
+        if (k.minor && std::fabs(d - a.exact) >= std::fabs(d - k.exact)) continue;
+        k.name = a.name;
+        k.exact = a.exact;
+        k.minor = true;
+    }
     return k;
 }
 

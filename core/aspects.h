@@ -2,6 +2,7 @@
 // the clocks on, the ordered pair lists, and the lines of aspekty.txt with their pair texts.
 #pragma once
 
+#include <array>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,11 +21,28 @@ inline constexpr std::string_view kNoAspect = "0";
 struct AspectKind {
     std::string_view name = kNoAspect;  // "konjunkce ", "kvadratura", ... or "0"
     double d = 0;                       // the angle it was judged at
-    double exact = 0;                   // 0, 60, 90, 120 or 180
+    double exact = 0;                   // 0, 60, 90, 120 or 180; a minor aspect's own angle
+    bool minor = false;                 // one of kMinorAspects
 };
 
 // The kind for two longitudes with the orb for the other aspects and the conjunction orb.
 AspectKind aspect_kind(double lon1, double lon2, int otherOrb, int conjunctionOrb);
+
+struct MinorAspect {
+    std::string_view name;  // ten characters, as the five aspects' names
+    double exact;
+};
+// In the order of their orbs in MinorAspectOptions::orbs.
+inline constexpr std::array<MinorAspect, kMinorAspectCount> kMinorAspects = {
+    MinorAspect{"polosextil", 30},  MinorAspect{"polokvadr.", 45},  MinorAspect{"kvintil   ", 72},
+    MinorAspect{"seskvikv. ", 135}, MinorAspect{"bikvintil ", 144}, MinorAspect{"kvinkunx  ", 150},
+};
+
+// The minor aspect of two longitudes: of those whose own orb holds the separation (0..180), the
+// one nearest to it, the earlier on a tie; "0" when none does. The pair tests ask for it only
+// when none of the five aspects was found, so a major aspect wins over a minor one.
+AspectKind minor_aspect_kind(double lon1, double lon2,
+                             const std::array<int, kMinorAspectCount>& orbs);
 
 // Orb set of a pair of points by their classes, as an index into the settings' orb pairs:
 // 0 lights, 1 light-inner, 2 light-outer, 3 inner, 4 inner-outer, 5 outer (ChartOptions::orbs
@@ -51,8 +69,9 @@ struct AspectLine {
     std::string deviation;        // the seven-character field
     char mark = 'S';              // 'S' separating, 'A' applying
     std::string line;             // the exact line of aspekty.txt (UTF-8, without line end)
-    double exactAngle = 0;        // the aspect's angle: 0, 60, 90, 120 or 180
+    double exactAngle = 0;        // the aspect's angle: 0, 60, 90, 120, 180 or a minor one's
     double deviationDegrees = 0;  // the angle less the exact angle
+    bool minor = false;           // one of kMinorAspects
 };
 
 // The moment and place of one chart the pair tests start from (after the summer-time shifts).

@@ -38,6 +38,7 @@ void ChartSession::read_settings() {
     state.useNightFormula = s.fortuneMode == "1";
     state.planetAngleLimit = s.planetAngleLimit;
     state.orbSetting = s.orbs;
+    state.minorAspects = s.minor.on;
 }
 
 namespace {
@@ -92,7 +93,8 @@ ChartPlace input_place(const MainInputs& inputs, bool second) {
 ChartOptions chart_options(ChartSession& session) {
     ChartState& st_ = session.state;
     const MainInputs& in_ = session.inputs;
-    st_.orbSetting = read_orb_settings(session.settings).orbs;
+    const OrbSettings settings = read_orb_settings(session.settings);
+    st_.orbSetting = settings.orbs;
     st_.aspectStep = 5 * 3600;
     ChartOptions o;
     o.houses = HouseSystem(st_.houseSystem);
@@ -107,6 +109,7 @@ ChartOptions chart_options(ChartSession& session) {
     o.secondAngles = {in_.box(Box::AngleAsc), in_.box(Box::AngleMc), in_.box(Box::AngleDesc),
                       in_.box(Box::AngleIc)};
     o.movingMarks = !st_.natalStepping && !st_.transitStepping;
+    o.minor = {st_.minorAspects, settings.minor.orbs};
     return o;
 }
 

@@ -85,7 +85,8 @@ class ChartSession {
     Shown shown = Shown::Inputs;
     std::string shownCaption;  // what the chart on screen is; empty for the chart of the inputs
 
-    // Reads the summer-time mode and the night-formula switch from the settings record.
+    // Reads the summer-time mode, the night-formula switch, the orbs and the minor aspects'
+    // switch from the settings record.
     void read_settings();
 };
 
@@ -103,7 +104,8 @@ struct CalculationResult {
 };
 
 // The options of the chart the main window's switches and the settings record describe (the
-// orbs are read from the settings now).
+// orbs, the minor ones too, are read from the settings now; the minor aspects' switch is the
+// state's).
 ChartOptions chart_options(ChartSession& session);
 
 // The place of a longitude and a latitude text that passed validation.

@@ -34,6 +34,14 @@ struct AngleChoice {
     bool asc = false, mc = false, desc = false, ic = false;
 };
 
+// The six minor aspects (semi-sextile, semi-square, quintile, sesquiquadrate, bi-quintile,
+// quincunx), tested only when switched on; each has an orb of its own, in that order.
+inline constexpr int kMinorAspectCount = 6;
+struct MinorAspectOptions {
+    bool on = false;
+    std::array<int, kMinorAspectCount> orbs{};
+};
+
 struct ChartOptions {
     HouseSystem houses = HouseSystem::Regiomontanus;
     bool planetAspects = true;   // the aspects between the points
@@ -48,6 +56,7 @@ struct ChartOptions {
     // Applying or separating is judged by moving the clocks on; while the user steps the date,
     // only the angle at the moment is judged.
     bool movingMarks = true;
+    MinorAspectOptions minor;
 
     bool hasArabicPart() const { return arabicPart >= 1 && arabicPart <= 15; }
 };

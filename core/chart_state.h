@@ -68,6 +68,7 @@ struct ChartState {
     int arabicPart = 0;    // 0 none, 1..15
     int deathVariant = 1;  // 1..4
     std::array<int, 12> orbSetting{};
+    bool minorAspects = false;  // the minor aspects are tested too (their orbs: the settings')
     int aspectStep = 5 * 3600;  // seconds
     int planetAngleLimit = 10;
 

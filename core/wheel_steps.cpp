@@ -6,6 +6,7 @@
 #include <cmath>
 #include <utility>
 
+#include "core/aspects.h"
 #include "data/utf8.h"
 
 namespace horalun {
@@ -76,6 +77,21 @@ constexpr std::array<std::string_view, 4> kAngleNames = {"ASC. par.", "MC. par."
 
 constexpr std::uint32_t kBlack = 0x000000;
 
+// Colours of the minor aspects' dashed lines, in the order of kMinorAspects: semi-sextile teal,
+// semi-square pink, quintile violet, sesquiquadrate brown, bi-quintile orchid, quincunx olive.
+constexpr std::array<std::uint32_t, kMinorAspectCount> kMinorAspectRgb = {
+    0x008080, 0xFF69B4, 0x9400D3, 0x8B4513, 0xDA70D6, 0x808000};
+
+// The index of the minor aspect an entry names, or -1 for any other aspect.
+int minor_aspect_index(std::string_view aspect) {
+    const auto trimmed = [](std::string_view s) {
+        return s.substr(0, s.find_last_not_of(' ') + 1);
+    };
+    for (size_t i = 0; i < kMinorAspects.size(); ++i)
+        if (trimmed(aspect) == trimmed(kMinorAspects[i].name)) return int(i);
+    return -1;
+}
+
 class StepWriter {
   public:
     StepWriter(const ChartState& st, const WheelOptions& o) : st_(st), o_(o) {
@@ -109,12 +125,14 @@ class StepWriter {
     }
 
   private:
-    void line(WheelPixel a, WheelPixel b, int width, std::uint32_t rgb = kBlack) {
+    void line(WheelPixel a, WheelPixel b, int width, std::uint32_t rgb = kBlack,
+              bool dashed = false) {
         WheelStep s;
         s.a = a;
         s.b = b;
         s.width = width;
         s.rgb = rgb;
+        s.dashed = dashed;
         out_.push_back(std::move(s));
     }
     void text(int x, int y, const char* label, int points) {
@@ -368,7 +386,10 @@ class StepWriter {
         auto point_at = [&](int angle) { return polar(centre, centre, radius, angle); };
 
         for (const AspectPairEntry& e : parse_aspect_pairs(st_.aspectPairs)) {
-            update_pen(e);
+            // A minor aspect draws thin and dashed in its own colour and leaves the pen of the
+            // five aspects as it was.
+            const int minor = minor_aspect_index(e.aspect);
+            if (minor < 0) update_pen(e);
             const bool firstIsHouse = contains(e.first, "dům");
             // An end whose point is not on the wheel (its box was unticked after the calculation)
             // stays unknown, and the entry draws nothing.
@@ -402,7 +423,11 @@ class StepWriter {
                 if (haveA) a = house_point(h, radius);
             }
             const bool wanted = firstIsHouse ? st_.houseAspects : st_.planetAspects;
-            if (wanted && haveA && haveB && passes_filter(e)) line(a, b, penWidth_, penRgb_);
+            if (!wanted || !haveA || !haveB || !passes_filter(e)) continue;
+            if (minor < 0)
+                line(a, b, penWidth_, penRgb_);
+            else
+                line(a, b, 1, kMinorAspectRgb[size_t(minor)], true);
         }
     }
 

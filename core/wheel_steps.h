@@ -25,6 +25,7 @@ struct WheelStep {
     WheelPixel a, b;        // line ends; a circle's bounding square; a text's or glyph's top-left
     int width = 1;          // pen width
     std::uint32_t rgb = 0;  // pen colour, 0xRRGGBB
+    bool dashed = false;    // a line drawn dashed (the minor aspects)
     int fontPoints = 0;     // text: bold Arial of this size
     std::string text;       // the text, or the bitmap file of a glyph
     int size = 0;           // glyph: the side of the square its ink fills; 0: the bitmap as it is

@@ -40,6 +40,15 @@ void change_record(Cursor& c, Assign assign) {
         throw;
     }
 }
+// The minor aspects' fields that the record has; orbText(i) gives the i-th orb as text.
+template <typename OrbText>
+void write_minor_aspects(Cursor& c, bool on, OrbText orbText) {
+    if (c.fieldIndex(kMinorAspectsField) >= 0) c.setBoolean(kMinorAspectsField, on);
+    for (size_t i = 0; i < kMinorOrbFieldNames.size(); ++i)
+        if (c.fieldIndex(kMinorOrbFieldNames[i]) >= 0)
+            c.setText(kMinorOrbFieldNames[i], orbText(i));
+}
+
 bool month_text_valid(const std::string& text) {
     const std::string two = text.substr(0, 2);
     int month = 0;
@@ -82,7 +91,24 @@ OrbSettings read_orb_settings(Cursor& c) {
     if (c.fieldIndex("upd_url") >= 0) s.updateUrl = c.asText("upd_url");
     if (c.fieldIndex("typ_domu") >= 0 && !c.isNull("typ_domu"))
         s.houseSystem = int(c.asInteger("typ_domu"));
+    s.minor = read_minor_aspects(c);
     return s;
+}
+
+bool has_minor_aspect_fields(const Cursor& c) {
+    return c.fieldIndex(kMinorAspectsField) >= 0;
+}
+
+MinorAspectSettings read_minor_aspects(const Cursor& c) {
+    const auto present = [&](std::string_view field) {
+        return c.fieldIndex(field) >= 0 && !c.isNull(field);
+    };
+    MinorAspectSettings m;
+    if (present(kMinorAspectsField)) m.on = c.asBoolean(kMinorAspectsField);
+    for (size_t i = 0; i < kMinorOrbFieldNames.size(); ++i)
+        if (present(kMinorOrbFieldNames[i]))
+            m.orbs[i] = whole_number(c, c.fieldIndex(kMinorOrbFieldNames[i]));
+    return m;
 }
 
 void write_orb_settings(Cursor& c, const OrbSettings& s) {
@@ -112,6 +138,8 @@ void write_orb_settings(Cursor& c, const OrbSettings& s) {
         if (c.fieldIndex("ver_url") >= 0) c.setText("ver_url", s.versionUrl);
         if (c.fieldIndex("upd_url") >= 0) c.setText("upd_url", s.updateUrl);
         if (c.fieldIndex("typ_domu") >= 0) c.setInteger("typ_domu", s.houseSystem);
+        write_minor_aspects(c, s.minor.on,
+                            [&](size_t i) { return std::to_string(s.minor.orbs[i]); });
         c.post();
     } catch (...) {
         c.cancel();
@@ -125,6 +153,10 @@ void write_dialog_settings(Cursor& c, const DialogSettings& s) {
         c.setText(kDstModeField, s.dstMode);
         c.setText(kFortuneModeField, s.fortuneMode);
         if (c.fieldIndex("check_ver") >= 0) c.setBoolean("check_ver", s.checkVersion);
+        write_minor_aspects(c, s.minorAspects, [&](size_t i) {
+            const std::string& text = s.minorOrbTexts[i];
+            return text.empty() ? std::string("0") : text;
+        });
     });
 }
 

@@ -17,10 +17,24 @@ inline constexpr std::array<std::string_view, 12> kOrbFieldNames = {
 inline constexpr int kDstModeField = 14;      // nast_letni_cas: "1", "2" or "3"
 inline constexpr int kFortuneModeField = 15;  // nast_bod_stesti: "1" or "2"
 
+// The minor aspects: the switch and their orbs (semi-sextile, semi-square, quintile,
+// sesquiquadrate, bi-quintile, quincunx), trailing fields that an older file lacks.
+inline constexpr std::string_view kMinorAspectsField = "vedlejsi_aspekty";
+inline constexpr std::array<std::string_view, 6> kMinorOrbFieldNames = {
+    "orb_polosextil",       "orb_polokvadratura", "orb_kvintil",
+    "orb_seskvikvadratura", "orb_bikvintil",      "orb_kvinkunx"};
+
 // Bodies remembered for the significant dates, in field order.
 inline constexpr std::array<std::string_view, 9> kSignificantBodyFields = {
     "bool_mer",  "bool_ven",  "bool_mars", "bool_jup", "bool_sat",
     "bool_uran", "bool_nept", "bool_plut", "bool_chir"};
+
+// The minor aspects' part of the record; a file without their fields, or with them empty, reads
+// them off with these orbs.
+struct MinorAspectSettings {
+    bool on = false;
+    std::array<int, 6> orbs{2, 2, 2, 2, 2, 3};
+};
 
 // The values a new data file starts with are the defaults below.
 struct OrbSettings {
@@ -40,6 +54,8 @@ struct OrbSettings {
     // The house system of the main window (1 Regiomontanus, 2 Placidus, 3 Koch, ...); a file
     // without the field starts with Regiomontanus, as before.
     int houseSystem = 1;
+    // Writing skips the fields a file lacks.
+    MinorAspectSettings minor;
 };
 
 // The month of the Central European clock now, "1" to "12": the lunar return's month when the
@@ -53,6 +69,12 @@ OrbSettings read_orb_settings(Cursor& settings);
 // Changes the record in place (edit, assign, post); never adds a row.
 void write_orb_settings(Cursor& settings, const OrbSettings& values);
 
+// Whether the record has the minor aspects' fields (the generator adds them to an older file).
+bool has_minor_aspect_fields(const Cursor& settings);
+// The minor aspects' switch and orbs as read_orb_settings reads them; TableError for an orb that
+// is not a number.
+MinorAspectSettings read_minor_aspects(const Cursor& settings);
+
 // The part of the record the settings dialog edits. An empty orb text stores no value, which
 // reads back as 0.
 struct DialogSettings {
@@ -60,6 +82,9 @@ struct DialogSettings {
     std::string dstMode = "1";      // "1", "2" or "3"
     std::string fortuneMode = "1";  // "1" or "2"
     bool checkVersion = false;      // skipped when the file has no check_ver field
+    // Skipped when the file has no such fields; an empty orb text stores 0.
+    bool minorAspects = false;
+    std::array<std::string, 6> minorOrbTexts;
 };
 // Each changes the record in place and never adds a row. On any failure (no row, a text that
 // does not convert, a locked or read-only file) TableError is thrown and the pending values

@@ -1,5 +1,7 @@
 #include "data/table_layouts.h"
 
+#include "data/settings_record.h"
+
 namespace horalun {
 
 namespace {
@@ -60,6 +62,10 @@ std::vector<TableLayout> make_layouts() {
     settings.fields.insert(settings.fields.end(), {str("ver_url", 255), str("upd_url", 255)});
     // The main window's house system (1 Regiomontanus, 2 Placidus, 3 Koch, ...).
     settings.fields.push_back(of("typ_domu", F::Integer));
+    // The minor aspects: the switch and the six orbs.
+    settings.fields.push_back(of(kMinorAspectsField.data(), F::Boolean));
+    for (const std::string_view& orb : kMinorOrbFieldNames)
+        settings.fields.push_back(of(orb.data(), F::Word));
     t.push_back(std::move(settings));
 
     t.push_back({"jmena",

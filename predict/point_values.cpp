@@ -684,11 +684,13 @@ std::vector<std::string> ValuesReport::lines() const {
 
 namespace {
 
-// A rating of the chart's points; the aspect lines are read once per rating.
+// A rating of the chart's points; the aspect lines are read once per rating. The rules score
+// the five aspects only: a minor aspect's line is left out ("polosextil" holds "sextil").
 PointValues rate(const ChartState& chart, const std::vector<AspectLine>& aspects, bool fortune) {
     std::vector<std::string> lines;
     lines.reserve(aspects.size());
-    for (const AspectLine& a : aspects) lines.push_back(a.line);
+    for (const AspectLine& a : aspects)
+        if (!a.minor) lines.push_back(a.line);
     return compute_point_values({&chart, &lines, fortune});
 }
 

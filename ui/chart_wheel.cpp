@@ -36,15 +36,15 @@ QColor colour(std::uint32_t rgb) {
 }
 
 // Lines end flat at their end pixels (round ends would cost most of the paint's time).
-QPen pen(std::uint32_t rgb, int width) {
-    return QPen(colour(rgb), width, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
+QPen pen(std::uint32_t rgb, int width, Qt::PenStyle style = Qt::SolidLine) {
+    return QPen(colour(rgb), width, style, Qt::FlatCap, Qt::MiterJoin);
 }
 
 // A line through the given pixels: odd widths run through the pixel centres, even widths along
 // the pixel edges, so that straight lines stay sharp when antialiased.
 void draw_line(QPainter& p, const WheelStep& s) {
     const double off = s.width % 2 ? 0.5 : 0.0;
-    p.setPen(pen(s.rgb, s.width));
+    p.setPen(pen(s.rgb, s.width, s.dashed ? Qt::DashLine : Qt::SolidLine));
     p.drawLine(QPointF(s.a.x + off, s.a.y + off), QPointF(s.b.x + off, s.b.y + off));
 }
 

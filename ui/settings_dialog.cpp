@@ -115,20 +115,49 @@ SettingsDialog::SettingsDialog(ChartSession& session, QWidget* parent)
     connect(version_, &QCheckBox::clicked, this,
             [this] { session_.window.versionChecked = false; });
 
+    // The minor aspects: the switch and one orb each, three to a row; the orbs are edited while
+    // the switch is on.
+    minorGroup_ =
+        new QGroupBox(QStringLiteral("Nastavení vedlejších aspektů (orbis ve stupních):"), this);
+    minorGroup_->setGeometry(16, 324, 648, 124);
+    minor_ = new QCheckBox(QStringLiteral("Počítat i v&edlejší aspekty"), minorGroup_);
+    minor_->setObjectName(QStringLiteral("CheckBox2"));
+    minor_->setGeometry(16, 28, 400, 24);
+    const QStringList minorCaptions = {
+        QStringLiteral("Polosextil (30°):"), QStringLiteral("Polokvadratura (45°):"),
+        QStringLiteral("Kvintil (72°):"),    QStringLiteral("Seskvikvadratura (135°):"),
+        QStringLiteral("Bikvintil (144°):"), QStringLiteral("Kvinkunx (150°):")};
+    for (int i = 0; i < 6; ++i) {
+        const int x = 16 + i % 3 * 210, y = 60 + i / 3 * 32;
+        auto* label = new QLabel(minorCaptions[i], minorGroup_);
+        label->setGeometry(x, y, 160, 24);
+        auto* edit = new QLineEdit(minorGroup_);
+        edit->setObjectName(QStringLiteral("Edit%1").arg(13 + i));
+        edit->setGeometry(x + 160, y, 44, 24);
+        edit->setMaxLength(2);
+        edit->setValidator(digits);
+        edit->setEnabled(false);
+        label->setBuddy(edit);
+        minorOrbs_[size_t(i)] = edit;
+    }
+    connect(minor_, &QCheckBox::toggled, this, [this](bool on) {
+        for (QLineEdit* edit : minorOrbs_) edit->setEnabled(on);
+    });
+
     save_ = new QPushButton(QStringLiteral("&Uložit"), this);
     save_->setObjectName(QStringLiteral("Button1"));
-    save_->setGeometry(456, 364, 100, 30);
+    save_->setGeometry(456, 464, 100, 30);
     save_->setDefault(true);
     connect(save_, &QPushButton::clicked, this, &SettingsDialog::save);
     cancel_ = new QPushButton(QStringLiteral("U&končit"), this);
     cancel_->setObjectName(QStringLiteral("Button2"));
-    cancel_->setGeometry(564, 364, 100, 30);
+    cancel_->setGeometry(564, 464, 100, 30);
     connect(cancel_, &QPushButton::clicked, this, &SettingsDialog::reject);
 
     load();
     session_.state.natalDstSettled = true;  // closing alone asks for no new lookup
 
-    setFixedSize(680, 421);
+    setFixedSize(680, 521);
     orbs_[0]->setFocus();
 }
 
@@ -143,6 +172,13 @@ void SettingsDialog::load() {
             true);
         if (settings_.fieldIndex(kCheckVersionField) >= 0)
             version_->setChecked(settings_.asBoolean(kCheckVersionField));
+        minorGroup_->setEnabled(has_minor_aspect_fields(settings_));
+        if (minorGroup_->isEnabled()) {
+            const MinorAspectSettings minor = read_minor_aspects(settings_);
+            minor_->setChecked(minor.on);
+            for (size_t i = 0; i < minorOrbs_.size(); ++i)
+                minorOrbs_[i]->setText(QString::number(minor.orbs[i]));
+        }
     } catch (const std::exception& e) {
         session_.prompter.message(error_message(e), MessageKind::Error);
     }
@@ -157,10 +193,14 @@ void SettingsDialog::save() {
     values.dstMode = std::to_string(dst);
     values.fortuneMode = std::to_string(fortune);
     values.checkVersion = version_->isChecked();
+    values.minorAspects = minor_->isChecked();
+    for (size_t i = 0; i < minorOrbs_.size(); ++i)
+        values.minorOrbTexts[i] = minorOrbs_[i]->text().toStdString();
     // A refused save (a text that does not convert, a locked file) keeps the dialog open.
     if (!run_guarded(session_.prompter, [&] { write_dialog_settings(settings_, values); })) return;
     session_.state.dstMode = char('0' + dst);
     session_.state.useNightFormula = fortune == 1;
+    session_.state.minorAspects = values.minorAspects;
     session_.window.useAsNatal = true;
     accept();
 }

@@ -1,5 +1,6 @@
 // SettingsDialog, the settings dialog: the twelve orbs, the summer-time rule, the Part of Fortune
-// rule and the weekly version check, edited in the settings record of data.tdb.
+// rule, the weekly version check and the minor aspects with their orbs, edited in the settings
+// record of data.tdb.
 #pragma once
 
 #include <QDialog>
@@ -8,6 +9,7 @@
 #include "data/table_store.h"
 
 class QCheckBox;
+class QGroupBox;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
@@ -31,6 +33,11 @@ class SettingsDialog : public QDialog {
     QRadioButton* dstItem(int i) const { return dst_.at(size_t(i)); }          // "1", "2", "3"
     QRadioButton* fortuneItem(int i) const { return fortune_.at(size_t(i)); }  // "1", "2"
     QCheckBox* versionBox() const { return version_; }
+    // The minor aspects: the switch and the orbs in the order of kMinorOrbFieldNames; disabled
+    // when the record has no fields for them.
+    QGroupBox* minorGroup() const { return minorGroup_; }
+    QCheckBox* minorBox() const { return minor_; }
+    QLineEdit* minorOrbEdit(int i) const { return minorOrbs_.at(size_t(i)); }
     QPushButton* saveButton() const { return save_; }
     QPushButton* cancelButton() const { return cancel_; }
 
@@ -47,6 +54,9 @@ class SettingsDialog : public QDialog {
     std::array<QRadioButton*, 3> dst_{};
     std::array<QRadioButton*, 2> fortune_{};
     QCheckBox* version_ = nullptr;
+    QGroupBox* minorGroup_ = nullptr;
+    QCheckBox* minor_ = nullptr;
+    std::array<QLineEdit*, 6> minorOrbs_{};
     QPushButton* save_ = nullptr;
     QPushButton* cancel_ = nullptr;
 };

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "core/aspects.h"
 
 namespace horalun {
@@ -24,6 +26,57 @@ TEST(AspectKind, OrbsReflectionsAndOrder) {
         EXPECT_EQ(k.name, c.kind) << c.a << " " << c.b;
         EXPECT_NEAR(k.d, c.d, 1e-9) << c.a << " " << c.b;
     }
+}
+
+// Each minor aspect at its exact angle, at both edges of its own orb and just past them; across
+// 0° Aries and reflected beyond 180°; overlapping orbs give the nearest exact angle.
+TEST(MinorAspectKind, ExactAnglesAndOrbEdges) {
+    constexpr double kArcSecond = 1 / 3600.0;
+    const std::array<int, kMinorAspectCount> defaults{2, 2, 2, 2, 2, 3};
+    const std::array<int, kMinorAspectCount> wide{10, 10, 10, 5, 5, 10};
+    const std::array<int, kMinorAspectCount> exactOnly{};
+    struct Case {
+        double a, b;
+        const std::array<int, kMinorAspectCount>& orbs;
+        const char* kind;
+        double exact;
+    } cases[] = {
+        {0, 30, defaults, "polosextil", 30},
+        {32, 0, defaults, "polosextil", 30},
+        {28, 0, defaults, "polosextil", 30},
+        {32 + kArcSecond, 0, defaults, "0", 0},
+        {0, 28 - kArcSecond, defaults, "0", 0},
+        {350, 20, defaults, "polosextil", 30},  // across 0° Aries
+        {10, 55, defaults, "polokvadr.", 45},
+        {100, 53, defaults, "polokvadr.", 45},
+        {0, 72, defaults, "kvintil   ", 72},
+        {0, 288, defaults, "kvintil   ", 72},  // 288 reflects to 72
+        {0, 74, defaults, "kvintil   ", 72},
+        {200, 65, defaults, "seskvikv. ", 135},
+        {0, 137 + kArcSecond, defaults, "0", 0},
+        {144, 0, defaults, "bikvintil ", 144},
+        {0, 150, defaults, "kvinkunx  ", 150},
+        {0, 153, defaults, "kvinkunx  ", 150},  // its own orb of 3
+        {0, 147, defaults, "kvinkunx  ", 150},
+        {0, 153 + kArcSecond, defaults, "0", 0},
+        {0, 60, defaults, "0", 0},            // the five are not minor aspects
+        {0, 140, wide, "bikvintil ", 144},    // 4 from 144, 5 from 135
+        {0, 139.5, wide, "seskvikv. ", 135},  // as near to both: the earlier
+        {0, 72, exactOnly, "kvintil   ", 72},
+        {0, 72 + kArcSecond, exactOnly, "0", 0},
+    };
+    for (const auto& c : cases) {
+        const AspectKind k = minor_aspect_kind(c.a, c.b, c.orbs);
+        EXPECT_EQ(k.name, c.kind) << c.a << " " << c.b;
+        EXPECT_EQ(k.minor, k.name != kNoAspect) << c.a << " " << c.b;
+        if (k.minor) {
+            EXPECT_EQ(k.exact, c.exact) << c.a << " " << c.b;
+            EXPECT_NEAR(
+                k.d, std::fabs(c.a - c.b) > 180 ? 360 - std::fabs(c.a - c.b) : std::fabs(c.a - c.b),
+                1e-9);
+        }
+    }
+    for (const MinorAspect& a : kMinorAspects) EXPECT_EQ(a.name.size(), 10u) << a.name;
 }
 
 TEST(AspectOrbs, SetFollowsTheClassesOfBothPoints) {

@@ -294,6 +294,70 @@ TEST_F(TypedChart, OptionsChooseThePoints) {
     EXPECT_FALSE(pairs(r, PointKey::dum1_tranz));
 }
 
+// The minor aspects only when switched on. The five aspects' lines stay as they were; each minor
+// line's mark is that of its deviation ten minutes later by the Swiss Ephemeris; a pair within
+// the orbs of both a major and a minor aspect takes the major one.
+TEST_F(TypedChart, MinorAspectsWhenSwitchedOn) {
+    const auto lines = [](const ChartResult& r, bool minor) {
+        std::vector<std::string> out;
+        for (const AspectLine& a : r.aspects)
+            if (a.minor == minor) out.push_back(a.line);
+        return out;
+    };
+    const ChartResult without = chart();
+    EXPECT_TRUE(lines(without, true).empty());
+    request.options.minor = {true, {2, 2, 2, 2, 2, 3}};
+    const ChartResult with = chart();
+    EXPECT_EQ(lines(with, false), lines(without, false));
+    const auto minorLines = lines(with, true);
+    EXPECT_NE(std::find(minorLines.begin(), minorLines.end(),
+                        "Slunce     polokvadr. Venuše      0°29'  A"),
+              minorLines.end());
+
+    const std::pair<PointKey, int> bodies[] = {
+        {PointKey::slunce, SE_SUN},       {PointKey::mesic, SE_MOON},
+        {PointKey::merkur, SE_MERCURY},   {PointKey::venuse, SE_VENUS},
+        {PointKey::mars, SE_MARS},        {PointKey::jupiter, SE_JUPITER},
+        {PointKey::saturn, SE_SATURN},    {PointKey::uran, SE_URANUS},
+        {PointKey::neptun, SE_NEPTUNE},   {PointKey::pluto, SE_PLUTO},
+        {PointKey::s_uzel, SE_MEAN_NODE}, {PointKey::lilith, SE_MEAN_APOG}};
+    const auto longitude = [&](PointKey key, double jd) {
+        for (const auto& [k, body] : bodies) {
+            if (k != key) continue;
+            double xx[6];
+            char err[256];
+            EXPECT_GE(swe_calc_ut(jd, body, SEFLG_SWIEPH, xx, err), 0) << err;
+            return xx[0];
+        }
+        ADD_FAILURE() << point_key_text(key);
+        return 0.0;
+    };
+    const double jd = julian_day(request.moment);
+    int checked = 0;
+    for (const AspectLine& a : with.aspects) {
+        if (!a.minor) continue;
+        const auto deviation = [&](double at) {
+            return circular_distance(longitude(a.first, at), longitude(a.second, at)) -
+                   a.exactAngle;
+        };
+        const double now = deviation(jd), later = deviation(jd + 10.0 / 1440);
+        EXPECT_NEAR(now, a.deviationDegrees, 1.0 / 3600) << a.line;
+        EXPECT_EQ(a.mark, std::fabs(later) < std::fabs(now) ? 'A' : 'S') << a.line;
+        ++checked;
+    }
+    EXPECT_GE(checked, 3);
+
+    // Mercury and Neptune stand 135°48' apart: with an orb of 16 for the other aspects that is
+    // a trine, and no sesquiquadrate.
+    for (size_t i = 1; i < request.options.orbs.size(); i += 2) request.options.orbs[i] = 16;
+    const ChartResult wide = chart();
+    const auto pair = std::find_if(wide.aspects.begin(), wide.aspects.end(), [](const auto& a) {
+        return a.first == PointKey::merkur && a.second == PointKey::neptun;
+    });
+    ASSERT_NE(pair, wide.aspects.end());
+    EXPECT_EQ(pair->line, "Merkur     trigon     Neptun      15°48' S");
+}
+
 // What cannot be computed is a failure of the chart it belongs to, with its message.
 TEST_F(TypedChart, FailuresNameTheirChart) {
     struct Case {

@@ -305,13 +305,20 @@ TEST(GlyphSpreading, ArabicPartIsSpreadToo) {
         }
 }
 
-// Parsing, filter, colours and widths of the aspect lines, on a hand-made list.
-TEST(WheelSteps, AspectLinesPensAndFilter) {
+// A chart of houses 30° apart from 0° Aries and the bodies 25° apart from 5°, its planet aspects
+// drawn; the tests give it their lists of aspects.
+ChartState aspect_chart() {
     ChartState st;
     for (int i = 1; i <= 12; ++i) st.cusp[size_t(i)] = (i - 1) * 30.0;
     st.houseCusp = st.cusp;
     for (int id = 0; id < 14; ++id) st.natalLon[PointKey(id)] = 5.0 + 25.0 * id;
     st.planetAspects = true;
+    return st;
+}
+
+// Parsing, filter, colours and widths of the aspect lines, on a hand-made list.
+TEST(WheelSteps, AspectLinesPensAndFilter) {
+    ChartState st = aspect_chart();
     st.aspectPairs =
         "Slunce    |Měsíc     |trigon    |0,40|"  // comma separator: 0.40, width 4
         "Mars      |Jupiter   |kvadratura|5,10|"  // 5.10: width 1
@@ -347,6 +354,37 @@ TEST(WheelSteps, AspectLinesPensAndFilter) {
     EXPECT_EQ(xy(lines[5].a), xy(polar(330, 330, 102, screen_angle(270, 60.0))));  // 3rd cusp
     EXPECT_EQ(lines[5].rgb, 0xE56701u);
     EXPECT_EQ(lines[5].width, 2);
+}
+
+// The minor aspects draw thin and dashed in colours of their own, whatever their orb, and the
+// five aspects' pen after them is the one the last major line left ("polosextil" holds
+// "sextil", "bikvintil" holds "kvintil").
+TEST(WheelSteps, MinorAspectLinesAreDashedInTheirOwnColours) {
+    ChartState st = aspect_chart();
+    st.aspectPairs =
+        "Slunce    |Měsíc     |trigon    |0.40|"
+        "Slunce    |Merkur    |polosextil|0.10|"
+        "Slunce    |Venuše    |polokvadr.|1.0|"
+        "Slunce    |Mars      |kvintil   |0.5|"
+        "Slunce    |Jupiter   |seskvikv. |2.0|"
+        "Slunce    |Saturn    |bikvintil |0.0|"
+        "Slunce    |Uran      |kvinkunx  |2.59|"
+        "Slunce    |Neptun    |neznámý   | |";  // keeps the trine's pen
+    const auto lines = aspect_lines(wheel_steps(st, WheelOptions{}));
+    ASSERT_EQ(lines.size(), size_t(8));
+    const std::uint32_t minorRgb[] = {0x008080, 0xFF69B4, 0x9400D3, 0x8B4513, 0xDA70D6, 0x808000};
+    for (size_t i = 0; i < 6; ++i) {
+        EXPECT_EQ(lines[i + 1].rgb, minorRgb[i]) << i;
+        EXPECT_EQ(lines[i + 1].width, 1) << i;
+        EXPECT_TRUE(lines[i + 1].dashed) << i;
+    }
+    for (const std::uint32_t major : {0xE56701u, 0x00FF00u, 0x00FFFFu, 0xFF0000u, 0x0000FFu})
+        for (const std::uint32_t minor : minorRgb) EXPECT_NE(major, minor);
+    for (size_t i : {0u, 7u}) {
+        EXPECT_EQ(lines[i].rgb, 0x00FF00u);
+        EXPECT_EQ(lines[i].width, 4);
+        EXPECT_FALSE(lines[i].dashed);
+    }
 }
 
 }  // namespace

@@ -89,6 +89,53 @@ TEST_F(SettingsRecord, HouseSystemIsKeptWhereTheFieldIs) {
     EXPECT_EQ(read_orb_settings(*cursor).houseSystem, 1);
 }
 
+// The minor aspects: off with their default orbs while the fields are empty (just added to an
+// older file) or missing (an older file), kept where the fields are, an emptied orb of the
+// dialog stored as 0.
+TEST_F(SettingsRecord, MinorAspectsAreKeptWhereTheFieldsAre) {
+    const std::array<int, 6> defaults{2, 2, 2, 2, 2, 3};
+    add_row();
+    EXPECT_TRUE(has_minor_aspect_fields(*cursor));
+    EXPECT_FALSE(read_orb_settings(*cursor).minor.on);
+    EXPECT_EQ(read_orb_settings(*cursor).minor.orbs, defaults);
+
+    OrbSettings s;
+    s.minor = {true, {1, 2, 3, 4, 5, 6}};
+    write_orb_settings(*cursor, s);
+    MinorAspectSettings back = read_orb_settings(*cursor).minor;
+    EXPECT_TRUE(back.on);
+    EXPECT_EQ(back.orbs, (std::array<int, 6>{1, 2, 3, 4, 5, 6}));
+
+    DialogSettings d;
+    for (int i = 0; i < 12; ++i) d.orbTexts[size_t(i)] = "5";
+    d.minorAspects = false;
+    d.minorOrbTexts = {"3", "", "9", "10", "0", "99"};
+    write_dialog_settings(*cursor, d);
+    back = read_minor_aspects(*cursor);
+    EXPECT_FALSE(back.on);
+    EXPECT_EQ(back.orbs, (std::array<int, 6>{3, 0, 9, 10, 0, 99}));
+
+    cursor.reset();
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    std::vector<std::string_view> fields(kMinorOrbFieldNames.begin(), kMinorOrbFieldNames.end());
+    fields.push_back(kMinorAspectsField);
+    for (std::string_view field : fields) {
+        const std::string sql = "ALTER TABLE nastaveni_aspektu DROP COLUMN " + std::string(field);
+        ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sql;
+    }
+    sqlite3_close(db);
+    cursor = std::make_unique<Cursor>(Database::open(path.string()), "nastaveni_aspektu");
+    EXPECT_FALSE(has_minor_aspect_fields(*cursor));
+    write_orb_settings(*cursor, s);
+    d.minorAspects = true;
+    write_dialog_settings(*cursor, d);
+    const OrbSettings older = read_orb_settings(*cursor);
+    EXPECT_FALSE(older.minor.on);
+    EXPECT_EQ(older.minor.orbs, defaults);
+    EXPECT_EQ(older.orbs[0], 5);
+}
+
 // A lunar month the return dialog would refuse (an older file's empty one) reads as this month.
 TEST_F(SettingsRecord, InvalidLunarMonthReadsAsTheCurrentMonth) {
     add_row();

@@ -431,5 +431,21 @@ TEST_F(PointValuesChart, SouthNodeBoxDecidesItsConjunctions) {
     for (const std::string& line : report.lines()) EXPECT_EQ(line.find("Již."), std::string::npos);
 }
 
+// The rules score the five aspects: a minor aspect's line scores nothing, though "polosextil"
+// holds "sextil" (Jupiter's semi-sextile to the node would pass for a sextile).
+TEST_F(PointValuesChart, MinorAspectsDoNotScore) {
+    natal("24.4.1966", "9:03");
+    in().setBox(Box::Planets, true);
+    ASSERT_TRUE(calculate().ok());
+    const PointValues without = run_point_values(*session).natal;
+    st().minorAspects = true;
+    ASSERT_TRUE(calculate().ok());
+    const bool semiSextile = std::any_of(
+        session->aspectLines.begin(), session->aspectLines.end(),
+        [](const auto& a) { return a.line.starts_with("Jupiter    polosextil Sev. Uzel"); });
+    EXPECT_TRUE(semiSextile);
+    EXPECT_EQ(run_point_values(*session).natal.score, without.score);
+}
+
 }  // namespace
 }  // namespace horalun

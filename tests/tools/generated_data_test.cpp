@@ -334,6 +334,10 @@ TEST_F(GeneratedData, SettingsRowHoldsTheDefaults) {
     EXPECT_EQ(db.value("SELECT bool_mer + bool_ven + bool_mars + bool_jup + bool_sat + bool_uran + "
                        "bool_nept + bool_plut + bool_chir FROM nastaveni_aspektu"),
               "9");
+    EXPECT_EQ(db.value("SELECT vedlejsi_aspekty || '/' || orb_polosextil || orb_polokvadratura || "
+                       "orb_kvintil || orb_seskvikvadratura || orb_bikvintil || orb_kvinkunx "
+                       "FROM nastaveni_aspektu"),
+              "0/222223");
 }
 
 TEST_F(GeneratedData, TablesAndIndexesFollowTheLayouts) {
@@ -454,7 +458,10 @@ TEST_F(CopiedData, OlderSettingsTableGetsTheNewFieldsAndKeepsItsValues) {
         Db db(copy_, false);
         db.exec(
             "UPDATE nastaveni_aspektu SET svetla_ost = 2, check_ver = 1, datum_rev = '1.2.2003'");
-        db.exec("ALTER TABLE nastaveni_aspektu DROP COLUMN typ_domu");
+        for (const char* field :
+             {"orb_kvinkunx", "orb_bikvintil", "orb_seskvikvadratura", "orb_kvintil",
+              "orb_polokvadratura", "orb_polosextil", "vedlejsi_aspekty", "typ_domu"})
+            db.exec("ALTER TABLE nastaveni_aspektu DROP COLUMN " + std::string(field));
         db.exec("ALTER TABLE nastaveni_aspektu DROP COLUMN upd_url");
         db.exec("ALTER TABLE nastaveni_aspektu DROP COLUMN ver_url");
         db.exec("INSERT INTO jmena (jmeno, prijmeni) VALUES ('Eva', 'Dvořáková')");
@@ -462,8 +469,10 @@ TEST_F(CopiedData, OlderSettingsTableGetsTheNewFieldsAndKeepsItsValues) {
     }
     const ToolRun run = rerun();
     ASSERT_EQ(run.status, 0) << run.output;
-    EXPECT_TRUE(
-        contains(run.output, "nastaveni_aspektu: columns added (ver_url, upd_url, typ_domu)\n"))
+    EXPECT_TRUE(contains(run.output,
+                         "nastaveni_aspektu: columns added (ver_url, upd_url, typ_domu, "
+                         "vedlejsi_aspekty, orb_polosextil, orb_polokvadratura, orb_kvintil, "
+                         "orb_seskvikvadratura, orb_bikvintil, orb_kvinkunx)\n"))
         << run.output;
     EXPECT_TRUE(contains(run.output, "jmena: columns added (pasmo)")) << run.output;
     {

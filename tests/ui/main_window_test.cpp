@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QtTest>
 
 #include <cmath>
@@ -14,10 +15,12 @@
 #include "data/settings_record.h"
 #include "data/text_format.h"
 #include "tests/ui/quiet_main_window.h"
+#include "ui/aspect_table.h"
 #include "ui/chart_wheel.h"
 #include "ui/clock_button.h"
 #include "ui/main_window.h"
 #include "ui/names_window.h"
+#include "ui/settings_dialog.h"
 #include "ui/towns_window.h"
 
 using namespace horalun;
@@ -691,6 +694,45 @@ class MainWindowTest : public QObject, QuietMainWindowFixture {
         window->calculate();
         QVERIFY(prompter->messages.empty());
         QCOMPARE(window->label("Label46")->text(), asc);
+    }
+
+    // Ticking the minor aspects in the settings dialog and saving computes the chart again with
+    // them: they join the aspect lines, aspekty.txt and the aspect table.
+    void minorAspectsFromTheSettingsDialog() {
+        ChartSession& s = window->session();
+        s.inputs.setText(InputField::NatalDate, "24.4.1966");
+        s.inputs.setText(InputField::NatalTime, "9:03");
+        window->calculate();
+        const auto minorLines = [&] {
+            QStringList lines;
+            for (const AspectLine& a : s.aspectLines)
+                if (a.minor) lines << QString::fromStdString(a.line);
+            return lines;
+        };
+        QVERIFY(minorLines().isEmpty());
+        const qsizetype majors = qsizetype(s.aspectLines.size());
+
+        QTimer::singleShot(0, [] {
+            auto* d = qobject_cast<SettingsDialog*>(QApplication::activeModalWidget());
+            if (!d) return reject_next_modal();
+            QTest::mouseClick(d->minorBox(), Qt::LeftButton, {}, QPoint(6, 12));
+            QTest::mouseClick(d->saveButton(), Qt::LeftButton);
+        });
+        window->command(Command::Settings)->click();
+        QVERIFY(s.state.minorAspects);
+        const QString semiSquare = QStringLiteral("Slunce     polokvadr. Venuše      0°29'  A");
+        QVERIFY2(minorLines().contains(semiSquare), qPrintable(minorLines().join('\n')));
+        QCOMPARE(qsizetype(s.aspectLines.size()), majors + minorLines().size());
+
+        AspectTableWindow table(folder->path());
+        QCOMPARE(table.grid()->rowCount(), qsizetype(s.aspectLines.size()));
+        bool shown = false;
+        for (int row = 0; row < table.grid()->rowCount(); ++row) {
+            QStringList cells;
+            for (int col = 0; col < 5; ++col) cells << table.grid()->item(row, col)->text();
+            shown = shown || cells == QStringList{"Slunce", "polokvadr.", "Venuše", "0°29'", "A"};
+        }
+        QVERIFY(shown);
     }
 
     // Export files holding a person the table lacks (an import not finished) are kept at the

@@ -13,6 +13,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <array>
 #include <memory>
 
 #include "core/chart_calculation.h"
@@ -300,7 +301,7 @@ class TablesAndSettingsTest : public QObject {
         SettingsFixture f;
         SettingsDialog d(*f.session);
         QCOMPARE(d.windowTitle(), QString("Systémová nastavení"));
-        QCOMPARE(d.size(), QSize(680, 421));
+        QCOMPARE(d.size(), QSize(680, 521));
         QCOMPARE(d.minimumSize(), d.maximumSize());
         QVERIFY(!(d.windowFlags() & Qt::WindowCloseButtonHint));
         QStringList labels;
@@ -308,20 +309,23 @@ class TablesAndSettingsTest : public QObject {
         for (const char* caption :
              {"CJN:", "Ostatní:", "&Nebeská světla mezi sebou:", "Ne&beská světla vůči vnitřním:",
               "Nebeská &světla vůči vnějším:", "&Vnitřní mezi sebou:", "Vni&třní vůči vnějším:",
-              "Vnější vůči vnější&m:"})
+              "Vnější vůči vnější&m:", "Polosextil (30°):", "Polokvadratura (45°):",
+              "Kvintil (72°):", "Seskvikvadratura (135°):", "Bikvintil (144°):",
+              "Kvinkunx (150°):"})
             QVERIFY2(labels.contains(caption), caption);
         QStringList groups;
         for (const QGroupBox* g : d.findChildren<QGroupBox*>()) groups << g->title();
-        QCOMPARE(
-            groups,
-            (QStringList{"Nastavení &orbisu aspektů:", "Nastavení výpočtu letního č&asu:",
-                         "Nastavení vý&počtu bodu štěstí:", "Nastavení &zjišťování nové verze"}));
+        QCOMPARE(groups,
+                 (QStringList{"Nastavení &orbisu aspektů:", "Nastavení výpočtu letního č&asu:",
+                              "Nastavení vý&počtu bodu štěstí:", "Nastavení &zjišťování nové verze",
+                              "Nastavení vedlejších aspektů (orbis ve stupních):"}));
         QCOMPARE(d.dstItem(0)->text(), QString("Nedělat nic"));
         QCOMPARE(d.dstItem(1)->text(), QString("Upozornit na změněný čas"));
         QCOMPARE(d.dstItem(2)->text(), QString("Automaticky počítat se změnou času"));
         QCOMPARE(d.fortuneItem(0)->text(), QString("Počítat s nočním zrozením"));
         QCOMPARE(d.fortuneItem(1)->text(), QString("Ignorovat noční zrození"));
         QCOMPARE(d.versionBox()->text(), QString("Zjišťovat automaticky jednou týdně"));
+        QCOMPARE(d.minorBox()->text(), QString("Počítat i v&edlejší aspekty"));
         QCOMPARE(d.saveButton()->text(), QString("&Uložit"));
         QVERIFY(d.saveButton()->isDefault());
         QCOMPARE(d.cancelButton()->text(), QString("U&končit"));
@@ -343,7 +347,8 @@ class TablesAndSettingsTest : public QObject {
     }
 
     // Each accelerator focuses its control: targets 0..11 are the orb edits, 12 the chosen
-    // summer-time item, 13 the chosen Part of Fortune item, 14 the version box.
+    // summer-time item, 13 the chosen Part of Fortune item, 14 the version box, 15 the minor
+    // aspects' box.
     void settings_accelerators_data() {
         QTest::addColumn<int>("key");
         QTest::addColumn<int>("target");
@@ -357,6 +362,7 @@ class TablesAndSettingsTest : public QObject {
         QTest::newRow("A") << int(Qt::Key_A) << 12;
         QTest::newRow("P") << int(Qt::Key_P) << 13;
         QTest::newRow("Z") << int(Qt::Key_Z) << 14;
+        QTest::newRow("E") << int(Qt::Key_E) << 15;
     }
     void settings_accelerators() {
         QFETCH(int, key);
@@ -372,7 +378,8 @@ class TablesAndSettingsTest : public QObject {
         QWidget* expected = target < 12    ? d.orbEdit(target)
                             : target == 12 ? d.dstItem(1)
                             : target == 13 ? d.fortuneItem(0)
-                                           : static_cast<QWidget*>(d.versionBox());
+                            : target == 14 ? static_cast<QWidget*>(d.versionBox())
+                                           : static_cast<QWidget*>(d.minorBox());
         QCOMPARE(QApplication::focusWidget(), expected);
         QVERIFY(d.isVisible());
     }
@@ -451,6 +458,74 @@ class TablesAndSettingsTest : public QObject {
         SettingsDialog again(*f.session);
         QCOMPARE(again.orbEdit(3)->text(), QString());
         QCOMPARE(again.orbEdit(10)->text(), QString("42"));
+    }
+
+    // The minor aspects: off with their default orbs in a new file, the orbs editable while the
+    // box is ticked, saved to the record and the chart's state, an emptied orb stored as 0.
+    void settings_minor_aspects() {
+        SettingsFixture f;
+        {
+            SettingsDialog d(*f.session);
+            d.show();
+            QVERIFY(d.minorGroup()->isEnabled());
+            QVERIFY(!d.minorBox()->isChecked());
+            const char* defaults[] = {"2", "2", "2", "2", "2", "3"};
+            for (int i = 0; i < 6; ++i) {
+                QCOMPARE(d.minorOrbEdit(i)->text(), QString(defaults[i]));
+                QVERIFY(!d.minorOrbEdit(i)->isEnabled());
+            }
+            QTest::mouseClick(d.minorBox(), Qt::LeftButton, {}, QPoint(6, 12));
+            QVERIFY(d.minorOrbEdit(5)->isEnabled());
+            d.minorOrbEdit(5)->clear();
+            d.minorOrbEdit(5)->setFocus();
+            QTest::keyClicks(d.minorOrbEdit(5), "x45");
+            QCOMPARE(d.minorOrbEdit(5)->text(), QString("45"));
+            d.minorOrbEdit(1)->clear();
+            QTest::mouseClick(d.saveButton(), Qt::LeftButton);
+            QCOMPARE(d.result(), int(QDialog::Accepted));
+        }
+        QVERIFY(f.session->state.minorAspects);
+        Cursor c(f.db, "nastaveni_aspektu", true);
+        const MinorAspectSettings stored = read_minor_aspects(c);
+        QVERIFY(stored.on);
+        QVERIFY((stored.orbs == std::array<int, 6>{2, 0, 2, 2, 2, 45}));
+        SettingsDialog again(*f.session);
+        QVERIFY(again.minorBox()->isChecked());
+        QVERIFY(again.minorOrbEdit(0)->isEnabled());
+        QCOMPARE(again.minorOrbEdit(1)->text(), QString("0"));
+        QCOMPARE(again.minorOrbEdit(5)->text(), QString("45"));
+    }
+
+    // A record without the minor aspects' fields (a file the generator has not updated): their
+    // part of the dialog is disabled and saving writes the rest.
+    void settings_minor_aspects_on_an_older_file() {
+        SettingsFixture f;
+        f.session.reset();
+        f.db.reset();
+        {
+            auto db = Database::open(f.dir.dataPath());
+            std::vector<std::string_view> fields(kMinorOrbFieldNames.begin(),
+                                                 kMinorOrbFieldNames.end());
+            fields.push_back(kMinorAspectsField);
+            for (const std::string_view field : fields) {
+                const std::string sql =
+                    "ALTER TABLE nastaveni_aspektu DROP COLUMN " + std::string(field);
+                QCOMPARE(sqlite3_exec(db->handle(), sql.c_str(), nullptr, nullptr, nullptr),
+                         SQLITE_OK);
+            }
+        }
+        f.db = Database::open(f.dir.dataPath());
+        f.session = std::make_unique<ChartSession>(f.db, f.prompter, f.dir.path().toStdString());
+        SettingsDialog d(*f.session);
+        d.show();
+        QVERIFY(!d.minorGroup()->isEnabled());
+        QVERIFY(!d.minorBox()->isChecked());
+        d.orbEdit(0)->setText("9");
+        QTest::mouseClick(d.saveButton(), Qt::LeftButton);
+        QCOMPARE(d.result(), int(QDialog::Accepted));
+        QVERIFY(f.prompter.messages.empty());
+        QCOMPARE(f.record()[0], QString("9"));
+        QVERIFY(!f.session->state.minorAspects);
     }
 
     void settings_enter_saves() {

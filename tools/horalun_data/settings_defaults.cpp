@@ -16,6 +16,9 @@ void insert_default_settings(RowInserter& row) {
     row.set_integer(row.field("uhel_mezi_planetami"), s.planetAngleLimit);
     row.set_integer(row.field("nast_jmena"), s.namesSearchField);
     row.set_integer(row.field("typ_domu"), s.houseSystem);
+    row.set_boolean(row.field(kMinorAspectsField), s.minor.on);
+    for (size_t i = 0; i < kMinorOrbFieldNames.size(); ++i)
+        row.set_integer(row.field(kMinorOrbFieldNames[i]), s.minor.orbs[i]);
     row.set_text(row.field("mesic_solar"), current_month_text());
     for (const char* text : {"datum_solar", "posun_direkce", "pocet_let", "datum_orig", "cas_orig",
                              "datum_rev", "cas_rev", "ver_url", "upd_url"})
