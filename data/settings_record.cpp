@@ -153,6 +153,7 @@ void write_dialog_settings(Cursor& c, const DialogSettings& s) {
         c.setText(kDstModeField, s.dstMode);
         c.setText(kFortuneModeField, s.fortuneMode);
         if (c.fieldIndex("check_ver") >= 0) c.setBoolean("check_ver", s.checkVersion);
+        if (c.fieldIndex("typ_domu") >= 0) c.setInteger("typ_domu", s.houseSystem);
         write_minor_aspects(c, s.minorAspects, [&](size_t i) {
             const std::string& text = s.minorOrbTexts[i];
             return text.empty() ? std::string("0") : text;

@@ -85,6 +85,7 @@ struct DialogSettings {
     // Skipped when the file has no such fields; an empty orb text stores 0.
     bool minorAspects = false;
     std::array<std::string, 6> minorOrbTexts;
+    int houseSystem = 1;  // skipped when the file has no typ_domu field
 };
 // Each changes the record in place and never adds a row. On any failure (no row, a text that
 // does not convert, a locked or read-only file) TableError is thrown and the pending values

@@ -8,8 +8,10 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
+#include <QShortcut>
 
 #include "core/chart_calculation.h"
+#include "core/house_systems.h"
 #include "data/settings_record.h"
 #include "ui/guarded.h"
 
@@ -144,6 +146,24 @@ SettingsDialog::SettingsDialog(ChartSession& session, QWidget* parent)
         for (QLineEdit* edit : minorOrbs_) edit->setEnabled(on);
     });
 
+    // The house system of the charts; Alt+G and Alt+I choose Regiomontanus and Placidus.
+    auto* housesLabel = new QLabel(QStringLiteral("Systém &domů:"), this);
+    housesLabel->setGeometry(16, 467, 90, 24);
+    houseSystems_ = new QComboBox(this);
+    houseSystems_->setObjectName(QStringLiteral("houseSystems"));
+    houseSystems_->setGeometry(106, 465, 230, 28);
+    for (const HouseSystemInfo& h : kHouseSystems)
+        houseSystems_->addItem(QString::fromUtf8(h.caption).remove(QLatin1Char('&')),
+                               int(h.system));
+    housesLabel->setBuddy(houseSystems_);
+    for (const auto& [key, system] : {std::pair{Qt::Key_G, HouseSystem::Regiomontanus},
+                                      std::pair{Qt::Key_I, HouseSystem::Placidus}}) {
+        auto* shortcut = new QShortcut(QKeySequence(Qt::ALT | key), this);
+        connect(shortcut, &QShortcut::activated, this, [this, system] {
+            houseSystems_->setCurrentIndex(houseSystems_->findData(int(system)));
+        });
+    }
+
     save_ = new QPushButton(QStringLiteral("&Uložit"), this);
     save_->setObjectName(QStringLiteral("Button1"));
     save_->setGeometry(456, 464, 100, 30);
@@ -172,6 +192,7 @@ void SettingsDialog::load() {
             true);
         if (settings_.fieldIndex(kCheckVersionField) >= 0)
             version_->setChecked(settings_.asBoolean(kCheckVersionField));
+        houseSystems_->setCurrentIndex(houseSystems_->findData(int(session_.inputs.houseSystem())));
         minorGroup_->setEnabled(has_minor_aspect_fields(settings_));
         if (minorGroup_->isEnabled()) {
             const MinorAspectSettings minor = read_minor_aspects(settings_);
@@ -196,8 +217,11 @@ void SettingsDialog::save() {
     values.minorAspects = minor_->isChecked();
     for (size_t i = 0; i < minorOrbs_.size(); ++i)
         values.minorOrbTexts[i] = minorOrbs_[i]->text().toStdString();
+    const auto system = HouseSystem(houseSystems_->currentData().toInt());
+    values.houseSystem = int(system);
     // A refused save (a text that does not convert, a locked file) keeps the dialog open.
     if (!run_guarded(session_.prompter, [&] { write_dialog_settings(settings_, values); })) return;
+    session_.inputs.setHouseSystem(system);
     session_.state.dstMode = char('0' + dst);
     session_.state.useNightFormula = fortune == 1;
     session_.state.minorAspects = values.minorAspects;

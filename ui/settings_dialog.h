@@ -3,6 +3,7 @@
 // record of data.tdb.
 #pragma once
 
+#include <QComboBox>
 #include <QDialog>
 #include <array>
 
@@ -36,6 +37,7 @@ class SettingsDialog : public QDialog {
     // The minor aspects: the switch and the orbs in the order of kMinorOrbFieldNames; disabled
     // when the record has no fields for them.
     QGroupBox* minorGroup() const { return minorGroup_; }
+    QComboBox* houseSystems() const { return houseSystems_; }
     QCheckBox* minorBox() const { return minor_; }
     QLineEdit* minorOrbEdit(int i) const { return minorOrbs_.at(size_t(i)); }
     QPushButton* saveButton() const { return save_; }
@@ -55,6 +57,7 @@ class SettingsDialog : public QDialog {
     std::array<QRadioButton*, 2> fortune_{};
     QCheckBox* version_ = nullptr;
     QGroupBox* minorGroup_ = nullptr;
+    QComboBox* houseSystems_ = nullptr;
     QCheckBox* minor_ = nullptr;
     std::array<QLineEdit*, 6> minorOrbs_{};
     QPushButton* save_ = nullptr;

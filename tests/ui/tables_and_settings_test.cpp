@@ -17,6 +17,7 @@
 #include <memory>
 
 #include "core/chart_calculation.h"
+#include "core/house_systems.h"
 #include "core/points.h"
 #include "data/settings_record.h"
 #include "data/text_format.h"
@@ -494,6 +495,33 @@ class TablesAndSettingsTest : public QObject {
         QVERIFY(again.minorOrbEdit(0)->isEnabled());
         QCOMPARE(again.minorOrbEdit(1)->text(), QString("0"));
         QCOMPARE(again.minorOrbEdit(5)->text(), QString("45"));
+    }
+
+    // The house system: the list shows the chart's system, Alt+I and Alt+G still pick Placidus
+    // and Regiomontanus, and saving stores the choice for the chart and the next start.
+    void settings_house_system() {
+        SettingsFixture f;
+        f.session->inputs.setHouseSystem(HouseSystem::Koch);
+        {
+            SettingsDialog d(*f.session);
+            d.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&d));
+            QCOMPARE(d.houseSystems()->count(), int(kHouseSystems.size()));
+            QCOMPARE(d.houseSystems()->currentText(), QStringLiteral("Koch"));
+            QTest::keyClick(&d, Qt::Key_I, Qt::AltModifier);
+            QCOMPARE(d.houseSystems()->currentText(), QStringLiteral("Placidus"));
+            QTest::keyClick(&d, Qt::Key_G, Qt::AltModifier);
+            QCOMPARE(d.houseSystems()->currentText(), QStringLiteral("Regiomontanus"));
+            d.houseSystems()->setCurrentIndex(
+                d.houseSystems()->findData(int(HouseSystem::WholeSign)));
+            if (const QByteArray dir = qgetenv("HORALUN_SCREENSHOTS"); !dir.isEmpty())
+                d.grab().save(QString::fromLocal8Bit(dir) + QStringLiteral("/nastaveni.png"));
+            QTest::mouseClick(d.saveButton(), Qt::LeftButton);
+            QCOMPARE(d.result(), int(QDialog::Accepted));
+        }
+        QCOMPARE(f.session->inputs.houseSystem(), HouseSystem::WholeSign);
+        Cursor c(f.db, "nastaveni_aspektu", true);
+        QCOMPARE(read_orb_settings(c).houseSystem, int(HouseSystem::WholeSign));
     }
 
     // A record without the minor aspects' fields (a file the generator has not updated): their
