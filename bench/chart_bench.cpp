@@ -181,8 +181,44 @@ void BM_ComputeChartHouseSystem(benchmark::State& state) {
 }
 BENCHMARK(BM_ComputeChartHouseSystem)
     ->ArgName("system")
-    ->DenseRange(1, 7)
+    ->DenseRange(1, 10)
     ->Unit(benchmark::kMicrosecond);
+
+// The composite of the natal chart and a partner chart (3.3.1970 18:20, Brno), with Fortune and
+// house aspects: two charts and their midpoints.
+void BM_ComputeCompositeChart(benchmark::State& state) {
+    if (!have_data(state)) return;
+    const auto db = Database::open(HORALUN_DATA_FILE);
+    ChartRequest natal = natal_request(db);
+    natal.options.fortune = natal.options.houseAspects = true;
+    ChartRequest partner = natal;
+    partner.moment = {serial_from_ymd(1970, 3, 3), 17 * 3600 + 20 * 60};
+    partner.place = {{'E', 16, 36}, {'N', 49, 12}};
+    EphemerisReader reader(db);
+    const Moment mid = {serial_from_ymd(1968, 3, 29), 1 * 3600 + 42 * 60};
+    for (auto _ : state) {
+        const ChartOutcome out = compute_composite_chart(reader, natal, partner, mid);
+        if (!out.chart) return state.SkipWithError("no composite chart");
+        benchmark::DoNotOptimize(out.chart->aspects.data());
+    }
+}
+BENCHMARK(BM_ComputeCompositeChart)->Unit(benchmark::kMicrosecond);
+
+// The natal chart with its points directed by a forty-year solar arc over it, four angles paired.
+void BM_ComputeDirectedChart(benchmark::State& state) {
+    if (!have_data(state)) return;
+    const auto db = Database::open(HORALUN_DATA_FILE);
+    ChartRequest request = natal_request(db);
+    request.options.fortune = true;
+    request.options.secondAngles = {true, true, true, true};
+    EphemerisReader reader(db);
+    for (auto _ : state) {
+        const ChartOutcome out = compute_directed_chart(reader, request, 38.6);
+        if (!out.chart) return state.SkipWithError("no directed chart");
+        benchmark::DoNotOptimize(out.chart->aspects.data());
+    }
+}
+BENCHMARK(BM_ComputeDirectedChart)->Unit(benchmark::kMicrosecond);
 
 // The request of BM_ChartWithTransitsAllPointsAndHouseAspects: transits of 11.12.2026 14:00,
 // the Part of Fortune, the south node, Arabic part 15 (variant 3), house aspects, four angles.

@@ -374,13 +374,16 @@ ChartOutcome compute_directed_chart(EphemerisReader& ephemeris, const ChartReque
 ChartOutcome compute_composite_chart(EphemerisReader& ephemeris, const ChartRequest& first,
                                      const ChartRequest& second, const Moment& midMoment,
                                      const DegreeMeaningTable* meanings) {
+    // The two charts give their points only; their own aspects are not needed.
     ChartRequest alone = first;
     alone.second.reset();
+    alone.options.planetAspects = alone.options.houseAspects = false;
     const ChartOutcome a = compute_chart(ephemeris, alone);
     if (!a.chart) return a;
+    const ChartOptions options = alone.options;
     alone = second;
     alone.second.reset();
-    alone.options = first.options;
+    alone.options = options;
     ChartOutcome b = compute_chart(ephemeris, alone);
     if (!b.chart) {
         b.failure.second = true;
