@@ -54,6 +54,8 @@ void print_usage(std::ostream& out) {
            "      astrologické hodnoty planet natálního (a druhého) horoskopu\n"
            "  wheel --out SOUBOR.png|SOUBOR.svg [--size BODY] [VOLBY HOROSKOPU]\n"
            "      kolo horoskopu jako obrázek (horalun-cli wheel --help vypíše všechny volby)\n"
+           "  report --out SOUBOR.pdf [--page a4|letter] [VOLBY HOROSKOPU]\n"
+           "      zpráva o horoskopu v PDF pro klienta (horalun-cli report --help)\n"
            "  names list [--search TEXT --by jmeno|prijmeni|mesto|email]\n"
            "  names export [--nearest] | names import\n"
            "      databáze jmen: výpis od nejbližšího záznamu, export a import souborů\n"
@@ -97,6 +99,10 @@ int main(int argc, char** argv) {
         if (command == "values") status = horalun::cli::run_values(std::move(args));
         if (command == "solar-arc") status = horalun::cli::run_solar_arc(std::move(args));
         if (command == "wheel") status = horalun::cli::run_wheel(std::move(args));
+        if (command == "report") {
+            args.insert(args.begin(), "report");
+            status = horalun::cli::run_wheel(std::move(args));
+        }
         if (command == "names") status = horalun::cli::run_names(std::move(args));
         if (command == "towns") status = horalun::cli::run_towns(std::move(args));
         if (command == "places") status = horalun::cli::run_places(std::move(args));

@@ -295,6 +295,10 @@ void apply_chart_options(const ChartOptions& o, ChartSession& session) {
     in.setText(InputField::NatalTime, person ? person->timeText : o.texts.at("--time"));
     in.setText(InputField::NatalLon, person ? person->lonText : o.texts.at("--lon"));
     in.setText(InputField::NatalLat, person ? person->latText : o.texts.at("--lat"));
+    if (person)
+        session.window.natalPerson =
+            ChartPerson{person->name,     person->town,    person->dateText,
+                        person->timeText, person->lonText, person->latText};
     if (o.houses)
         in.setHouseSystem(*o.houses);
     else

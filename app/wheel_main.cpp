@@ -14,9 +14,9 @@
 #include "app/cli_options.h"
 #include "core/chart_calculation.h"
 #include "data/program_folder.h"
-#include "tools/horalun_glyphs/glyph_catalogue.h"
-#include "tools/horalun_glyphs/glyph_renderer.h"
+#include "ui/chart_report.h"
 #include "ui/chart_wheel.h"
+#include "ui/glyph_outlines.h"
 
 namespace {
 
@@ -28,14 +28,22 @@ const char* kUsage =
     "  kolo horoskopu jako v hlavním okně (druhý horoskop, volitelné body, aspekty a filtr)\n"
     "  --size: šířka obrázku v bodech, 400 až 4000 (výchozí 665 jako v okně)\n";
 
+const char* kReportUsage =
+    "Použití: horalun-cli report --out SOUBOR.pdf [--page a4|letter] [VOLBY HOROSKOPU jako u\n"
+    "  chart] [--data SOUBOR]\n"
+    "  zpráva o horoskopu v PDF: kolo, polohy, domy, živly, aspekty, hodnoty planet a významy\n"
+    "  stupňů (s --transit i druhý horoskop); --person dá do titulku jméno osoby\n";
+
 constexpr int kMinSize = 400;
 constexpr int kMaxSize = 4000;
 
 struct WheelArguments {
+    bool report = false;  // the PDF report instead of the wheel picture
     std::string out;
     int size = 665;
     std::string filter;
     bool smallGlyphs = false;
+    std::string page = "a4";
 };
 
 // Takes the wheel's own options out of args; false (after a message) on a malformed one.
@@ -43,12 +51,25 @@ bool take_wheel_options(std::vector<std::string>& args, WheelArguments& w) {
     std::vector<std::string> rest;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
-        const bool valued = a == "--out" || a == "--size" || a == "--filter";
+        const bool valued =
+            a == "--out" || (w.report ? a == "--page" : a == "--size" || a == "--filter");
         if (valued && i + 1 >= args.size()) {
-            std::cerr << "Volba " << a << " vyžaduje hodnotu.\n" << kUsage;
+            std::cerr << "Volba " << a << " vyžaduje hodnotu.\n"
+                      << (w.report ? kReportUsage : kUsage);
             return false;
         }
-        if (a == "--out") {
+        if (w.report && a == "--page") {
+            w.page = args[++i];
+            if (w.page != "a4" && w.page != "letter") {
+                std::cerr << "Formát stránky je a4 nebo letter (--page).\n";
+                return false;
+            }
+        } else if (w.report) {
+            if (a == "--out")
+                w.out = args[++i];
+            else
+                rest.push_back(a);
+        } else if (a == "--out") {
             w.out = args[++i];
         } else if (a == "--filter") {
             w.filter = args[++i];
@@ -72,42 +93,36 @@ bool take_wheel_options(std::vector<std::string>& args, WheelArguments& w) {
     return true;
 }
 
-// The glyph bitmaps are drawn afresh from the font outlines they were made from when the
-// picture is larger than the window; without the fonts the bitmaps are scaled.
-void draw_glyphs_from_outlines(GlyphCache& glyphs) {
-    try {
-        auto catalogue = std::make_shared<QHash<QString, GlyphSpec>>();
-        for (const GlyphSpec& spec : glyph_catalogue()) catalogue->insert(spec.file, spec);
-        auto renderer =
-            std::make_shared<GlyphRenderer>(QStringLiteral(HORALUN_FONT_DIR), glyph_catalogue());
-        glyphs.setRenderer([catalogue, renderer](const QString& file, int pixels) {
-            auto it = catalogue->constFind(file);
-            if (it == catalogue->constEnd()) return QImage();
-            GlyphSpec spec = *it;
-            spec.size = pixels;
-            return renderer->render(spec);
-        });
-    } catch (const std::exception&) {
-    }
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     WheelArguments wheel;
+    // "report ..." (from horalun-cli report) writes the PDF report.
+    if (!args.empty() && args.front() == "report") {
+        wheel.report = true;
+        args.erase(args.begin());
+    }
+    const char* usage = wheel.report ? kReportUsage : kUsage;
     if (!take_wheel_options(args, wheel)) return 2;
     cli::CommonOptions common;
     cli::ChartOptions options;
-    if (const int status = cli::take_chart_arguments(args, common, options, kUsage); status >= 0)
+    if (const int status = cli::take_chart_arguments(args, common, options, usage); status >= 0)
         return status;
     if (common.json) {
-        std::cerr << "Kolo horoskopu se zapisuje jen jako obrázek (--json zde nelze).\n" << kUsage;
+        std::cerr << (wheel.report
+                          ? "Zpráva se zapisuje jen jako PDF (--json zde nelze).\n"
+                          : "Kolo horoskopu se zapisuje jen jako obrázek (--json zde nelze).\n")
+                  << usage;
         return 2;
     }
     const QString out = QString::fromStdString(wheel.out);
     const QString suffix = QFileInfo(out).suffix().toLower();
-    if (out.isEmpty() || (suffix != u"png" && suffix != u"svg")) {
+    if (wheel.report && (out.isEmpty() || suffix != u"pdf")) {
+        std::cerr << "Zadejte soubor zprávy s příponou .pdf (--out).\n" << usage;
+        return 2;
+    }
+    if (!wheel.report && (out.isEmpty() || (suffix != u"png" && suffix != u"svg"))) {
         std::cerr << "Zadejte soubor obrázku s příponou .png nebo .svg (--out).\n" << kUsage;
         return 2;
     }
@@ -139,6 +154,16 @@ int main(int argc, char** argv) {
                       << " chybějí; kolo se kreslí z obrysů písma.\n";
         GlyphCache glyphs(QString::fromStdString(folder));
         draw_glyphs_from_outlines(glyphs);
+        if (wheel.report) {
+            const auto pages = write_chart_report(
+                out, session, glyphs, wheel.page == "letter" ? QPageSize::Letter : QPageSize::A4);
+            if (!pages) {
+                std::cerr << "Zprávu se nepodařilo uložit do souboru " << wheel.out << ".\n";
+                return 1;
+            }
+            std::cout << "Zpráva (" << *pages << " str.) uložena do souboru " << wheel.out << ".\n";
+            return 0;
+        }
         if (!write_wheel_picture(out, wheel.size, session.state, session.inputs, session.window,
                                  glyphs)) {
             std::cerr << "Obrázek se nepodařilo uložit do souboru " << wheel.out << ".\n";

@@ -13,6 +13,7 @@
 #include "core/wheel_geometry.h"
 #include "core/wheel_steps.h"
 #include "ui/chart_wheel.h"
+#include "ui/glyph_outlines.h"
 
 namespace horalun {
 namespace {
@@ -84,6 +85,28 @@ void BM_WriteWheelPicture(benchmark::State& state, const char* file) {
 }
 BENCHMARK_CAPTURE(BM_WriteWheelPicture, png, "kolo.png")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_WriteWheelPicture, svg, "kolo.svg")->Unit(benchmark::kMillisecond);
+
+// What one picture of `horalun-cli wheel` pays after its chart: a fresh glyph cache whose large
+// glyphs are drawn from the font outlines, the painting and the PNG file, at the window's size
+// and at 4000 pixels.
+void BM_WriteWheelPictureCold(benchmark::State& state) {
+    const auto session = crowded_session(state);
+    if (!session) return;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("kolo.png"));
+    for (auto _ : state) {
+        GlyphCache glyphs(QStringLiteral(HORALUN_APP_DIR));
+        draw_glyphs_from_outlines(glyphs);
+        if (!write_wheel_picture(path, int(state.range(0)), session->state, session->inputs,
+                                 session->window, glyphs))
+            state.SkipWithError("the picture was not written");
+    }
+}
+BENCHMARK(BM_WriteWheelPictureCold)
+    ->ArgName("px")
+    ->Arg(665)
+    ->Arg(4000)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace horalun

@@ -2,11 +2,19 @@
 // windows, the date-stepping runs and the mailbox served by the main window's timer.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "data/clock_choice.h"
 
 namespace horalun {
+
+// A stored person whose birth was handed to a chart's inputs, as it was handed over.
+struct ChartPerson {
+    std::string name;  // "Novák Jan"
+    std::string town;  // the person's town, may be empty
+    std::string date, time, lon, lat;
+};
 
 struct MainWindowState {
     bool smallGlyphs = false;  // "Menší p&lanety"
@@ -23,6 +31,9 @@ struct MainWindowState {
     ClockChoice clockHandover;  // how the person's birth clock is read
     std::string townText;       // at most 35 characters
     std::string townZone;       // the zone of an atlas place handed over, "" for a Czech town
+    // The persons last handed to the natal and the second chart; a report names them while
+    // the inputs still hold their births.
+    std::optional<ChartPerson> natalPerson, transitPerson;
 
     bool keepComputedButton = false;  // "Natální / vypočtený" stays while the program edits
     bool restoreTransits = false;     // tick "&Tranzity" again when the inputs are unlocked

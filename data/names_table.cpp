@@ -637,6 +637,10 @@ PersonHandover person_handover(const Cursor& names) {
     h.lonText = std::string(utf8::prefix(names.asText("delka"), kCoordinateChars));
     h.latText = std::string(utf8::prefix(names.asText("sirka"), kCoordinateChars));
     h.summer = names.asBoolean("letni_cas");
+    h.name = names.asText("prijmeni");
+    if (const std::string first = names.asText("jmeno"); !first.empty())
+        h.name += (h.name.empty() ? "" : " ") + first;
+    h.town = names.asText("mesto");
     if (names.fieldIndex(kNameClockField) >= 0)
         h.clock = parse_clock_choice(names.asText(kNameClockField)).value_or(ClockChoice{});
     return h;

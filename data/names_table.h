@@ -125,6 +125,8 @@ bool find_name_nearest(Cursor& names, std::string_view field, std::string_view t
 // A person handed to a chart: the texts the chart inputs take and the summer-time mark.
 struct PersonHandover {
     std::string dateText, timeText, lonText, latText;  // coordinates cut to 10 characters
+    std::string name;                                  // "prijmeni jmeno"
+    std::string town;                                  // mesto
     bool summer = false;
     ClockChoice clock;  // how the birth clock is read
 };

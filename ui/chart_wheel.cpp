@@ -23,6 +23,9 @@ namespace horalun {
 
 namespace {
 
+// Qt's PNG quality 80 is zlib level 1; the default is the slowest level.
+constexpr int kPngQuality = 80;
+
 // The wheel's sizes are pixels at 96 dots per inch: 11 points are 15 pixels, 10 points 13.
 QFont label_font(int points) {
     QFont font(QStringLiteral("Arial"));
@@ -143,7 +146,8 @@ bool write_wheel_picture(const QString& path, int width, const ChartState& state
         painter.scale(scale, scale);
         paint_chart_wheel(painter, state, inputs, window, glyphs);
         painter.end();
-        return image.save(&file, "PNG") && file.commit();
+        // A light compression: the picture's flat colours pack well even at zlib level 1.
+        return image.save(&file, "PNG", kPngQuality) && file.commit();
     }
     QSvgGenerator svg;
     svg.setOutputDevice(&file);

@@ -5,12 +5,16 @@
 #include <QDate>
 #include <QDateTime>
 #include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QFrame>
 #include <QInputDialog>
 #include <QKeyEvent>
 #include <QLocale>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QShortcut>
 #include <QTime>
 #include <QTimeZone>
@@ -35,10 +39,12 @@
 #include "predict/solar_arc_chart.h"
 #include "ui/arabic_chooser.h"
 #include "ui/aspect_table.h"
+#include "ui/chart_report.h"
 #include "ui/chart_wheel.h"
 #include "ui/clock_button.h"
 #include "ui/degree_meanings_window.h"
 #include "ui/direction_results_window.h"
+#include "ui/glyph_outlines.h"
 #include "ui/guarded.h"
 #include "ui/key_filter.h"
 #include "ui/main_window_layout.h"
@@ -130,6 +136,10 @@ MainWindow::MainWindow(const QString& folder, Prompter* prompter, QWidget* paren
     compositeAction_ = wheelAction("Složený horoskop (středy bodů s partnerem)", Qt::Key_K,
                                    &MainWindow::compositeCommand);
     wheelAction("Direkce slunečním obloukem…", Qt::Key_L, &MainWindow::solarArcCommand);
+    wheelAction("Tisk zprávy…", Qt::Key_P, &MainWindow::printReportCommand);
+    wheelAction("Uložit zprávu jako PDF…", Qt::Key_E, &MainWindow::saveReportCommand);
+    // Reports and large pictures draw the glyphs from their outlines.
+    draw_glyphs_from_outlines(glyphs_);
     // What the wheel shows when it is not the chart of the inputs.
     shownCaption_ = new QLabel(wheel_);
     shownCaption_->setObjectName(QStringLiteral("shownCaption"));
@@ -311,6 +321,44 @@ void MainWindow::solarArcCommand() {
 void MainWindow::showSolarArc(double ageYears) {
     if (!calculate().ok()) return;
     combinedChartCommand([ageYears](ChartSession& s) { return show_solar_arc_chart(s, ageYears); });
+}
+
+void MainWindow::printReportCommand() {
+    if (session_->state.calculating) return;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setDocName(QStringLiteral("Horoskop"));
+    QPrintDialog dialog(&printer, this);
+    dialog.setWindowTitle(QStringLiteral("Tisk zprávy"));
+    if (execDialog(dialog) != QDialog::Accepted) return;
+    int pages = 0;
+    guarded([&] { pages = paint_chart_report(printer, *session_, glyphs_); });
+    syncInputsToWidgets();
+    if (pages == 0)
+        session_->prompter.message("Zprávu se nepodařilo vytisknout.", MessageKind::Error);
+}
+
+void MainWindow::saveReportCommand() {
+    if (session_->state.calculating) return;
+    const QString a4 = QStringLiteral("PDF, A4 (*.pdf)");
+    const QString letter = QStringLiteral("PDF, Letter (*.pdf)");
+    QString filter = a4;
+    QString path =
+        reportFile ? reportFile(filter)
+                   : QFileDialog::getSaveFileName(this, QStringLiteral("Uložit zprávu"), QString(),
+                                                  a4 + QStringLiteral(";;") + letter, &filter);
+    if (path.isEmpty()) return;
+    if (QFileInfo(path).suffix().toLower() != u"pdf") path += QStringLiteral(".pdf");
+    std::optional<int> pages;
+    guarded([&] {
+        pages = write_chart_report(path, *session_, glyphs_,
+                                   filter == letter ? QPageSize::Letter : QPageSize::A4);
+    });
+    syncInputsToWidgets();
+    if (!pages)
+        session_->prompter.message("Zprávu se nepodařilo uložit do souboru " +
+                                       QDir::toNativeSeparators(path).toStdString() + ".",
+                                   MessageKind::Error);
 }
 
 void MainWindow::combinedChartCommand(const std::function<CalculationResult(ChartSession&)>& show) {

@@ -101,6 +101,10 @@ class MainWindow : public QWidget {
 
     // The "&Výpočet" command: computes the chart and shows it.
     CalculationResult calculate();
+    // Saves the report of the chart on screen as a PDF file chosen by reportFile (the file
+    // dialog when not set; its filter says A4 or Letter).
+    void saveReportCommand();
+    std::function<QString(QString& filter)> reportFile;
     // Computes the chart and draws its solar-arc directions at an age over it.
     void showSolarArc(double ageYears);
     // Lock and unlock the inputs and commands while a date is stepped.
@@ -196,6 +200,8 @@ class MainWindow : public QWidget {
     void combinedChartCommand(const std::function<CalculationResult(ChartSession&)>& show);
     // Asks for the age and draws the solar-arc directions over the chart.
     void solarArcCommand();
+    // The report of the chart on screen: printed through the system's dialog, or saved as PDF.
+    void printReportCommand();
     QAction* davisonAction_ = nullptr;
     QAction* compositeAction_ = nullptr;
     QLabel* shownCaption_ = nullptr;

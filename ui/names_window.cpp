@@ -340,6 +340,8 @@ void NamesWindow::takePerson(bool transit) {
     st.lonText = h.lonText;
     st.latText = h.latText;
     win.clockHandover = h.clock;
+    const ChartPerson person{h.name, h.town, h.dateText, h.timeText, h.lonText, h.latText};
+    (transit ? win.transitPerson : win.natalPerson) = person;
     if (transit) {
         win.transitDstHandover = h.summer;
         win.useAsTransit = true;

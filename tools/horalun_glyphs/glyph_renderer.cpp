@@ -14,6 +14,9 @@ namespace horalun {
 
 namespace {
 
+// The largest box whose glyph is fitted to the pixel grid.
+constexpr int kGridFitPixels = 48;
+
 // Outlines are taken at a large size so their bounding boxes are exact before scaling down.
 constexpr double kReferencePixels = 256.0;
 
@@ -174,9 +177,12 @@ QImage GlyphRenderer::render(const GlyphSpec& spec) const {
     const QPainterPath path = outline(spec.text, spec.font);
     const QPainterPath fit = spec.fitText.isEmpty() ? path : outline(spec.fitText, spec.font);
     const QPointF centre(spec.size / 2.0, spec.size / 2.0);
-    const Placement place =
-        sharpest(path, fit_placement(fit, ink_extent(spec.size, spec.fill), centre), spec.size,
-                 !spec.fitText.isEmpty());
+    const Placement base = fit_placement(fit, ink_extent(spec.size, spec.fill), centre);
+    // Grid fitting sharpens the small bitmaps; in a large box a stem spans many pixels and the
+    // search (some 200 trial drawings) would only cost time.
+    const Placement place = spec.size <= kGridFitPixels
+                                ? sharpest(path, base, spec.size, !spec.fitText.isEmpty())
+                                : base;
     QImage image(spec.size, spec.size, QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter painter(&image);
