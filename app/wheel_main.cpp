@@ -24,9 +24,10 @@ using namespace horalun;
 
 const char* kUsage =
     "Použití: horalun-cli wheel --out SOUBOR.png|SOUBOR.svg [--size BODY] [--filter TEXT]\n"
-    "  [--small-glyphs] [VOLBY HOROSKOPU jako u chart] [--data SOUBOR]\n"
+    "  [--small-glyphs] [--plain] [VOLBY HOROSKOPU jako u chart] [--data SOUBOR]\n"
     "  kolo horoskopu jako v hlavním okně (druhý horoskop, volitelné body, aspekty a filtr)\n"
-    "  --size: šířka obrázku v bodech, 400 až 4000 (výchozí 665 jako v okně)\n";
+    "  --size: šířka obrázku v bodech, 400 až 4000 (výchozí 665 jako v okně)\n"
+    "  --plain: jen kolo jako v okně, bez záhlaví, legendy a barvy druhého horoskopu\n";
 
 const char* kReportUsage =
     "Použití: horalun-cli report --out SOUBOR.pdf [--page a4|letter] [VOLBY HOROSKOPU jako u\n"
@@ -43,6 +44,7 @@ struct WheelArguments {
     int size = 665;
     std::string filter;
     bool smallGlyphs = false;
+    bool plain = false;  // the window's wheel alone: no title block, legend or colours
     std::string page = "a4";
 };
 
@@ -85,6 +87,8 @@ bool take_wheel_options(std::vector<std::string>& args, WheelArguments& w) {
             w.size = int(n);
         } else if (a == "--small-glyphs") {
             w.smallGlyphs = true;
+        } else if (a == "--plain") {
+            w.plain = true;
         } else {
             rest.push_back(a);
         }
@@ -164,8 +168,9 @@ int main(int argc, char** argv) {
             std::cout << "Zpráva (" << *pages << " str.) uložena do souboru " << wheel.out << ".\n";
             return 0;
         }
+        const WheelMarks marks = wheel.plain ? WheelMarks{} : chart_wheel_marks(session);
         if (!write_wheel_picture(out, wheel.size, session.state, session.inputs, session.window,
-                                 glyphs)) {
+                                 glyphs, marks)) {
             std::cerr << "Obrázek se nepodařilo uložit do souboru " << wheel.out << ".\n";
             return 1;
         }

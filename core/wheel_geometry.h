@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string>
 
 #include "core/chart_state.h"
@@ -71,7 +72,10 @@ struct WheelOptions {
     std::array<bool, 4> angles{};  // "ASC", "MC", "Desc.", "IC."
     bool smallGlyphs = false;
     std::string aspectFilter;
+    bool tintSecond = false;  // the second chart's glyphs in kSecondChartRgb (pictures, reports)
 };
+// The colour of the second chart's glyphs and of its legend key when they are told apart.
+inline constexpr std::uint32_t kSecondChartRgb = 0x7B1FA2;
 WheelOptions wheel_options(const MainInputs& inputs, const MainWindowState& window);
 
 // Whether the chart has one of the fifteen Arabic parts chosen.

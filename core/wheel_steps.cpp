@@ -301,6 +301,7 @@ class StepWriter {
             if ((small || second) && id < wheel_point::Asc) file += '1';
             glyph({int(std::lround(centre.x - box / 2.0)), int(std::lround(centre.y - box / 2.0))},
                   file + ".bmp", box);
+            if (second && o_.tintSecond) out_.back().rgb = kSecondChartRgb;
         };
         if (second)
             for (int id : kSecondOrder) draw(id);

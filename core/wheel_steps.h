@@ -29,6 +29,7 @@ struct WheelStep {
     int fontPoints = 0;     // text: bold Arial of this size
     std::string text;       // the text, or the bitmap file of a glyph
     int size = 0;           // glyph: the side of the square its ink fills; 0: the bitmap as it is
+                            // glyph: rgb, when not 0, recolours its ink
 };
 
 // Every step of one paint after the white background, in drawing order.

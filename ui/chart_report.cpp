@@ -221,16 +221,23 @@ void aspect_grid(Pages& pages, const ChartSession& s) {
     pages.move_to(top + side * (n + 1) + 8);
 }
 
-void title_block(Pages& pages, const ChartSession& s) {
+// The title block's lines: the name (or "Horoskop"), what a combined chart is, the clock, the
+// place and the house system.
+QStringList title_lines(const ChartSession& s) {
     const ChartPerson* person = person_of_chart(s, false);
-    pages.text(person ? q(person->name) : QStringLiteral("Horoskop"), report_font(18, true));
-    if (!s.shownCaption.empty()) pages.text(q(s.shownCaption), report_font(10, true));
-    const QFont font = report_font(10);
-    pages.text(QStringLiteral("Datum a čas: ") + clock_text(s.inputs, false, &s.natalClock), font);
-    pages.text(QStringLiteral("Místo: ") + place_text(s.inputs, false, person), font);
-    pages.text(QStringLiteral("Systém domů: ") +
-                   q(house_system_info(s.state.houseSystem).caption).remove(QLatin1Char('&')),
-               font);
+    QStringList lines{person ? q(person->name) : QStringLiteral("Horoskop")};
+    if (!s.shownCaption.empty()) lines << q(s.shownCaption);
+    lines << QStringLiteral("Datum a čas: ") + clock_text(s.inputs, false, &s.natalClock)
+          << QStringLiteral("Místo: ") + place_text(s.inputs, false, person)
+          << QStringLiteral("Systém domů: ") +
+                 q(house_system_info(s.state.houseSystem).caption).remove(QLatin1Char('&'));
+    return lines;
+}
+
+void title_block(Pages& pages, const ChartSession& s) {
+    const QStringList lines = title_lines(s);
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        pages.text(lines[i], i == 0 ? report_font(18, true) : report_font(10));
     pages.skip(6);
 }
 
@@ -244,7 +251,9 @@ void first_page(Pages& pages, ChartSession& s, GlyphCache& glyphs) {
         QPainter wp(&wheel);
         wp.setRenderHint(QPainter::SmoothPixmapTransform);
         wp.scale(2, 2);
-        paint_chart_wheel(wp, s.state, s.inputs, s.window, glyphs);
+        WheelMarks marks = chart_wheel_marks(s);
+        marks.title.clear();  // the page has its own title block
+        paint_chart_wheel(wp, s.state, s.inputs, s.window, glyphs, marks);
     }
     const double top = pages.y();
     pages.painter().drawImage(QRectF(pages.area().left(), top, wheelWidth, wheelHeight), wheel);
@@ -351,6 +360,27 @@ void degree_meanings(Pages& pages, const ChartSession& s) {
 }
 
 }  // namespace
+
+WheelMarks chart_wheel_marks(const ChartSession& session) {
+    WheelMarks marks;
+    marks.title = title_lines(session);
+    if (!session.state.transitMode) return marks;
+    marks.tintSecond = true;
+    const ChartPerson* natal = person_of_chart(session, false);
+    marks.legend << (natal ? q(natal->name) : QStringLiteral("Radix")) + QStringLiteral(": ") +
+                        clock_text(session.inputs, false, &session.natalClock);
+    if (session.shown == ChartSession::Shown::SolarArc) {
+        marks.legend << q(session.shownCaption);
+        return marks;
+    }
+    const ChartPerson* second = person_of_chart(session, true);
+    const QString kind =
+        session.inputs.box(Box::Partner) ? QStringLiteral("Partner") : QStringLiteral("Tranzity");
+    marks.legend << (second ? q(second->name) : kind) + QStringLiteral(": ") +
+                        clock_text(session.inputs, true,
+                                   session.transitClock ? &*session.transitClock : nullptr);
+    return marks;
+}
 
 const ChartPerson* person_of_chart(const ChartSession& session, bool second) {
     const std::optional<ChartPerson>& p =

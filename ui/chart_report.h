@@ -10,12 +10,17 @@
 #include <optional>
 
 #include "core/chart_calculation.h"
+#include "ui/chart_wheel.h"
 #include "ui/glyph_cache.h"
 
 namespace horalun {
 
 // The person whose birth a chart's inputs still hold, when one was handed over from the names.
 const ChartPerson* person_of_chart(const ChartSession& session, bool second);
+
+// The marks of the session's chart for pictures and reports: the title block's lines, the
+// legend naming both charts, the second chart in its own colour.
+WheelMarks chart_wheel_marks(const ChartSession& session);
 
 // Paints the report of the session's last chart on `device` (its page size and margins as set)
 // and returns the number of pages. The planet values are computed afresh; the chart on screen

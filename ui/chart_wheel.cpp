@@ -88,6 +88,12 @@ void draw_glyph(QPainter& p, const WheelStep& s, GlyphCache& glyphs, double scal
     const QString file = QString::fromStdString(s.text);
     const QPixmap& natural = glyphs.pixmap(file);
     if (natural.isNull()) return;
+    if (s.rgb != 0) {
+        const int side = s.size > 0 ? s.size : natural.width();
+        const QPixmap& pm = glyphs.tinted(file, int(std::lround(side * scale)), s.size > 0, s.rgb);
+        if (!pm.isNull()) p.drawPixmap(QRectF(s.a.x, s.a.y, side, side), pm, QRectF(pm.rect()));
+        return;
+    }
     if (s.size == 0 && scale == 1.0) {
         p.drawPixmap(s.a.x, s.a.y, natural);
         return;
@@ -99,9 +105,30 @@ void draw_glyph(QPainter& p, const WheelStep& s, GlyphCache& glyphs, double scal
 
 }  // namespace
 
+namespace {
+
+// The legend at the bottom left: a colour key and a line for each chart.
+void draw_legend(QPainter& p, const QStringList& lines) {
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(11);
+    p.setFont(font);
+    const QFontMetrics fm(font);
+    const std::uint32_t keys[] = {0x1A2B6D, kSecondChartRgb};
+    for (qsizetype i = 0; i < lines.size() && i < 2; ++i) {
+        const int y = kWheelHeight - 8 - int(lines.size() - i) * (fm.height() + 2);
+        p.fillRect(QRect(6, y + 3, 10, 10), colour(keys[i]));
+        p.setPen(Qt::black);
+        p.drawText(20, y + fm.ascent(), lines[i]);
+    }
+}
+
+}  // namespace
+
 void paint_chart_wheel(QPainter& painter, const ChartState& state, const MainInputs& inputs,
-                       const MainWindowState& window, GlyphCache& glyphs) {
-    const std::vector<WheelStep> steps = wheel_steps(state, wheel_options(inputs, window));
+                       const MainWindowState& window, GlyphCache& glyphs, const WheelMarks& marks) {
+    WheelOptions options = wheel_options(inputs, window);
+    options.tintSecond = marks.tintSecond && state.transitMode;
+    const std::vector<WheelStep> steps = wheel_steps(state, options);
     const QFont font11 = label_font(11);
     const QFont font10 = label_font(10);
     // Device pixels per wheel pixel: glyphs are fetched at the device's resolution.
@@ -127,16 +154,45 @@ void paint_chart_wheel(QPainter& painter, const ChartState& state, const MainInp
                 break;
         }
     }
+    if (!marks.legend.isEmpty()) draw_legend(painter, marks.legend);
     painter.restore();
 }
 
+namespace {
+
+// The height of the title block above a picture's wheel, in wheel pixels.
+int title_height(const QStringList& title) {
+    return title.isEmpty() ? 0 : 14 + 22 + int(title.size() - 1) * 17;
+}
+
+// The title block on white: the first line bold and larger.
+void draw_title(QPainter& p, const QStringList& title) {
+    const int height = title_height(title);
+    if (height == 0) return;
+    p.fillRect(QRect(0, 0, kWheelWidth, height), Qt::white);
+    QFont font(QStringLiteral("DejaVu Sans"));
+    int y = 8;
+    for (qsizetype i = 0; i < title.size(); ++i) {
+        font.setPixelSize(i == 0 ? 18 : 12);
+        font.setBold(i == 0);
+        p.setFont(font);
+        p.setPen(Qt::black);
+        const QFontMetrics fm(font);
+        p.drawText(10, y + fm.ascent(), title[i]);
+        y += i == 0 ? 22 : 17;
+    }
+}
+
+}  // namespace
+
 bool write_wheel_picture(const QString& path, int width, const ChartState& state,
                          const MainInputs& inputs, const MainWindowState& window,
-                         GlyphCache& glyphs) {
+                         GlyphCache& glyphs, const WheelMarks& marks) {
     const QString suffix = QFileInfo(path).suffix().toLower();
     if (width <= 0 || (suffix != u"png" && suffix != u"svg")) return false;
     const double scale = double(width) / kWheelWidth;
-    const int height = int(std::lround(kWheelHeight * scale));
+    const int top = title_height(marks.title);
+    const int height = int(std::lround((kWheelHeight + top) * scale));
     // An existing file is replaced only by a complete picture.
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) return false;
@@ -144,7 +200,9 @@ bool write_wheel_picture(const QString& path, int width, const ChartState& state
         QImage image(width, height, QImage::Format_RGB32);
         QPainter painter(&image);
         painter.scale(scale, scale);
-        paint_chart_wheel(painter, state, inputs, window, glyphs);
+        draw_title(painter, marks.title);
+        painter.translate(0, top);
+        paint_chart_wheel(painter, state, inputs, window, glyphs, marks);
         painter.end();
         // A light compression: the picture's flat colours pack well even at zlib level 1.
         return image.save(&file, "PNG", kPngQuality) && file.commit();
@@ -158,7 +216,9 @@ bool write_wheel_picture(const QString& path, int width, const ChartState& state
     QPainter painter;
     if (!painter.begin(&svg)) return false;
     painter.scale(scale, scale);
-    paint_chart_wheel(painter, state, inputs, window, glyphs);
+    draw_title(painter, marks.title);
+    painter.translate(0, top);
+    paint_chart_wheel(painter, state, inputs, window, glyphs, marks);
     painter.end();
     return file.error() == QFileDevice::NoError && file.commit();
 }
@@ -202,7 +262,9 @@ void ChartWheel::saveImage() {
     if (path.isEmpty()) return;
     const QString suffix = QFileInfo(path).suffix().toLower();
     if (suffix != u"png" && suffix != u"svg") path += QStringLiteral(".png");
-    if (!write_wheel_picture(path, kWheelWidth, state_, inputs_, window_, glyphs_) && showError)
+    const WheelMarks marks = pictureMarks ? pictureMarks() : WheelMarks{};
+    if (!write_wheel_picture(path, kWheelWidth, state_, inputs_, window_, glyphs_, marks) &&
+        showError)
         showError(QStringLiteral("Obrázek se nepodařilo uložit do souboru %1.")
                       .arg(QDir::toNativeSeparators(path)));
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 #include <functional>
 
@@ -15,17 +16,25 @@ class QPainter;
 
 namespace horalun {
 
+// What pictures and reports add to the window's wheel; all empty draws it as the window does.
+struct WheelMarks {
+    bool tintSecond = false;  // the second chart's glyphs in their own colour
+    QStringList legend;       // the natal and the second chart, keyed by colour at the bottom left
+    QStringList title;        // a title block above the wheel (pictures only; the first line bold)
+};
+
 // One whole paint of the wheel onto a 665 × 672 canvas; reads only its arguments. A painter
 // scaled to a larger device gets glyphs drawn at the device's resolution.
 void paint_chart_wheel(QPainter& painter, const ChartState& state, const MainInputs& inputs,
-                       const MainWindowState& window, GlyphCache& glyphs);
+                       const MainWindowState& window, GlyphCache& glyphs,
+                       const WheelMarks& marks = {});
 
-// Writes the wheel as a picture `width` pixels wide (the height in the wheel's proportion):
-// SVG for a ".svg" file, PNG for ".png". False when the file cannot be written or its suffix is
-// neither.
+// Writes the wheel as a picture `width` pixels wide (the height in the wheel's proportion, and
+// the title block's lines above it): SVG for a ".svg" file, PNG for ".png". False when the file
+// cannot be written or its suffix is neither.
 bool write_wheel_picture(const QString& path, int width, const ChartState& state,
                          const MainInputs& inputs, const MainWindowState& window,
-                         GlyphCache& glyphs);
+                         GlyphCache& glyphs, const WheelMarks& marks = {});
 
 // The main window shows the wheel slightly smaller than its drawing (641 x 648 for 665 x 672),
 // so that the window with the direction bar below the wheel fits a 720-pixel screen.
@@ -38,6 +47,8 @@ class ChartWheel : public QWidget {
   public:
     ChartWheel(const ChartState& state, const MainInputs& inputs, const MainWindowState& window,
                GlyphCache& glyphs, QWidget* parent = nullptr);
+    // The title block, legend and colours a saved picture carries; none when not set.
+    std::function<WheelMarks()> pictureMarks;
 
     // Asks for a file and writes the wheel to it (the context menu's "Uložit obrázek
     // horoskopu…"); a file without a suffix becomes PNG.

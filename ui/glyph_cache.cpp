@@ -56,6 +56,7 @@ const QPixmap& GlyphCache::pixmap(const QString& file) {
     e.size = size;
     e.pixmap = QPixmap();
     e.sized.clear();
+    e.tinted.clear();
     const QImage image(info.filePath());
     if (image.isNull()) return e.pixmap;
     e.pixmap = QPixmap::fromImage(keyed(image));
@@ -84,6 +85,34 @@ const QPixmap& GlyphCache::sized(const QString& file, int pixels, bool ink) {
     if (image.isNull()) image = bitmap.copy(source);
     if (image.width() != pixels || image.height() != pixels)
         image = image.scaled(pixels, pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    out = QPixmap::fromImage(image);
+    return out;
+}
+
+const QPixmap& GlyphCache::tinted(const QString& file, int pixels, bool ink, std::uint32_t rgb) {
+    const QPixmap& base = sized(file, pixels, ink);
+    Entry& e = entries_[file];
+    const qint64 key = (qint64(rgb) << 20) | (qint64(pixels) << 1) | qint64(ink);
+    if (auto it = e.tinted.constFind(key); it != e.tinted.constEnd()) return *it;
+    QPixmap& out = e.tinted[key];
+    if (base.isNull()) return out;
+    QImage image = base.toImage().convertToFormat(QImage::Format_ARGB32);
+    // The ink's distance from white becomes the colour's coverage, the fullest ink opaque; a
+    // white ground stays clear.
+    const auto ink_of = [](QRgb c) {
+        return qAlpha(c) * (255 - std::min({qRed(c), qGreen(c), qBlue(c)})) / 255;
+    };
+    int fullest = 1;
+    for (int y = 0; y < image.height(); ++y) {
+        const QRgb* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) fullest = std::max(fullest, ink_of(line[x]));
+    }
+    for (int y = 0; y < image.height(); ++y) {
+        QRgb* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            line[x] = qRgba(int(rgb >> 16), int(rgb >> 8 & 0xFF), int(rgb & 0xFF),
+                            ink_of(line[x]) * 255 / fullest);
+    }
     out = QPixmap::fromImage(image);
     return out;
 }

@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QPixmap>
 #include <QString>
+#include <cstdint>
 #include <functional>
 
 namespace horalun {
@@ -22,6 +23,8 @@ class GlyphCache {
     // The glyph smoothly scaled to a square of `pixels`: the whole bitmap, or (ink) the square
     // around its ink, so that the ink fills the square. Null when the file is missing.
     const QPixmap& sized(const QString& file, int pixels, bool ink);
+    // The same with every inked pixel in `rgb` (0xRRGGBB), its coverage kept.
+    const QPixmap& tinted(const QString& file, int pixels, bool ink, std::uint32_t rgb);
 
     // Draws a glyph afresh at a box of `pixels` (white ground, like the bitmap files) for sizes
     // above the bitmap's own, in place of enlarging the bitmap.
@@ -33,7 +36,8 @@ class GlyphCache {
         QDateTime modified;
         qint64 size = -1;
         QPixmap pixmap;
-        QHash<int, QPixmap> sized;  // by pixels * 2 + ink
+        QHash<int, QPixmap> sized;      // by pixels * 2 + ink
+        QHash<qint64, QPixmap> tinted;  // by rgb, pixels and ink
     };
     QString folder_;
     QHash<QString, Entry> entries_;

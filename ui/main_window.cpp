@@ -117,6 +117,7 @@ MainWindow::MainWindow(const QString& folder, Prompter* prompter, QWidget* paren
     setFixedSize(1235, 686);
 
     wheel_ = new ChartWheel(st, in, win, glyphs_);
+    wheel_->pictureMarks = [this] { return chart_wheel_marks(*session_); };
     wheel_->setParent(this);
     wheel_->move(8, 8);
     session_->redrawWheel = [this] { wheel_->update(); };

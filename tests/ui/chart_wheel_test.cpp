@@ -195,6 +195,35 @@ class ChartWheelTest : public QObject {
         QVERIFY(!glyph_step(steps, "otec.bmp") && glyph_step(steps, "slunce1.bmp"));
     }
 
+    // A picture's marks: the title block above the wheel, the second chart's glyphs in their own
+    // colour with a legend key; none of it without the marks.
+    void wheel_picture_marks() {
+        ChartSession& s = *second_;
+        QTemporaryDir dir;
+        const QString plain = dir.filePath("plain.png"), marked = dir.filePath("marked.png");
+        WheelMarks marks;
+        marks.title = QStringList{QStringLiteral("Horoskop"), QStringLiteral("Datum a čas: …")};
+        marks.legend = QStringList{QStringLiteral("Radix"), QStringLiteral("Tranzity")};
+        marks.tintSecond = true;
+        QVERIFY(write_wheel_picture(plain, 665, s.state, s.inputs, s.window, *glyphs_));
+        QVERIFY(write_wheel_picture(marked, 665, s.state, s.inputs, s.window, *glyphs_, marks));
+        const QImage a(plain), b(marked);
+        QCOMPARE(a.size(), QSize(665, 672));
+        QVERIFY(b.height() > a.height() + 40);
+        const auto purple = [](const QImage& image) {
+            int n = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x) {
+                    const QRgb p = image.pixel(x, y);
+                    n += std::abs(qRed(p) - 0x7B) < 24 && std::abs(qGreen(p) - 0x1F) < 24 &&
+                         std::abs(qBlue(p) - 0xA2) < 24;
+                }
+            return n;
+        };
+        QVERIFY2(purple(b) > purple(a) + 300,
+                 qPrintable(QString::number(purple(a)) + " " + QString::number(purple(b))));
+    }
+
     // The picture files: PNG and SVG of the wheel with the second chart at twice the size, the
     // glyphs drawn into both; an unknown suffix or an unwritable folder fails.
     void wheel_pictures() {
