@@ -12,6 +12,7 @@
 #include "core/chart_calculation.h"
 #include "core/wheel_geometry.h"
 #include "core/wheel_steps.h"
+#include "ui/chart_report.h"
 #include "ui/chart_wheel.h"
 #include "ui/glyph_outlines.h"
 
@@ -102,6 +103,21 @@ void BM_WriteWheelPictureCold(benchmark::State& state) {
             state.SkipWithError("the picture was not written");
     }
 }
+// The whole PDF report of that chart (wheel, tables, aspect grid, planet values, meanings),
+// its glyphs cached after the first report.
+void BM_WriteReport(benchmark::State& state) {
+    const auto session = crowded_session(state);
+    if (!session) return;
+    GlyphCache glyphs(QStringLiteral(HORALUN_APP_DIR));
+    draw_glyphs_from_outlines(glyphs);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("zprava.pdf"));
+    for (auto _ : state)
+        if (!write_chart_report(path, *session, glyphs))
+            state.SkipWithError("the report was not written");
+}
+BENCHMARK(BM_WriteReport)->Unit(benchmark::kMillisecond);
+
 BENCHMARK(BM_WriteWheelPictureCold)
     ->ArgName("px")
     ->Arg(665)
