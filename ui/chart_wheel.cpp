@@ -18,13 +18,11 @@
 
 #include "core/wheel_geometry.h"
 #include "core/wheel_steps.h"
+#include "ui/png_file.h"
 
 namespace horalun {
 
 namespace {
-
-// Qt's PNG quality 80 is zlib level 1; the default is the slowest level.
-constexpr int kPngQuality = 80;
 
 // The wheel's sizes are pixels at 96 dots per inch: 11 points are 15 pixels, 10 points 13.
 QFont label_font(int points) {
@@ -204,8 +202,7 @@ bool write_wheel_picture(const QString& path, int width, const ChartState& state
         painter.translate(0, top);
         paint_chart_wheel(painter, state, inputs, window, glyphs, marks);
         painter.end();
-        // A light compression: the picture's flat colours pack well even at zlib level 1.
-        return image.save(&file, "PNG", kPngQuality) && file.commit();
+        return write_png(image, file) && file.commit();
     }
     QSvgGenerator svg;
     svg.setOutputDevice(&file);
