@@ -304,7 +304,7 @@ bool write_timeline_picture(const QString& path, const TransitTimeline& timeline
     const QSize size = timeline_picture_size(timeline);
     if (size.width() > kTimelinePictureMaxSide || size.height() > kTimelinePictureMaxSide)
         return fail(QStringLiteral("Časová osa je na obrázek příliš velká (%1 × %2 bodů); zvolte "
-                                   "kratší období, menší orb nebo ji vypočítejte bez Marsu.")
+                                   "kratší období, menší orbis nebo ji vypočítejte bez Marsu.")
                         .arg(size.width())
                         .arg(size.height()));
     const QString failed =

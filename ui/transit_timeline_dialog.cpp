@@ -150,7 +150,7 @@ TransitTimelineDialog::TransitTimelineDialog(ChartSession& session, QWidget* par
                                     : QStringLiteral(".png");
             if (QFileInfo::exists(path) &&
                 QMessageBox::question(this, kSaveCaption,
-                                      QStringLiteral("Soubor %1 už existuje. Chcete ho nahradit?")
+                                      QStringLiteral("Soubor %1 již existuje. Nahradit jej?")
                                           .arg(QDir::toNativeSeparators(path))) != QMessageBox::Yes)
                 return QString();
         }

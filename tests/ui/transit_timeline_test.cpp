@@ -162,6 +162,13 @@ class TransitTimelineTest : public QObject {
         QCOMPARE(read_all(png), old);
         QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("osa.pdf"))));
 
+        // Too many rows for a picture: refused before the file is touched.
+        TransitTimeline tall = t;
+        while (tall.bars.size() < 700) tall.bars.push_back(t.bars.front());
+        QVERIFY(!write_timeline_picture(png, tall, {}, &error));
+        QVERIFY(error.startsWith(QStringLiteral("Časová osa je na obrázek příliš velká (")));
+        QCOMPARE(read_all(png), old);
+
         QVERIFY(!write_timeline_picture(dir.filePath(QStringLiteral("chybi/osa.png")), t, {}));
         QVERIFY(!write_timeline_picture(dir.filePath(QStringLiteral("osa.bmp")), t, {}, &error));
         QCOMPARE(error,
