@@ -15,6 +15,7 @@
 #include "app/cli_returns.h"
 #include "app/cli_search.h"
 #include "app/cli_solar_arc.h"
+#include "app/cli_timeline.h"
 #include "app/cli_values.h"
 #include "app/cli_wheel.h"
 #include "data/program_folder.h"
@@ -52,6 +53,10 @@ void print_usage(std::ostream& out) {
            "      direkce solárním obloukem, jejich aspekty k radixu a data přesných aspektů\n"
            "  values [VOLBY HOROSKOPU] [--transit DATUM ČAS DÉLKA ŠÍŘKA] [--partner]\n"
            "      astrologické hodnoty planet natálního (a druhého) horoskopu\n"
+           "  timeline --from DATUM [--years N] [--mars] [--orb STUPNĚ]\n"
+           "      [--out SOUBOR.png|SOUBOR.svg|SOUBOR.pdf] [VOLBY HOROSKOPU]\n"
+           "      časová osa tranzitů pomalých planet k bodům horoskopu\n"
+           "      (horalun-cli timeline --help vypíše podrobnosti)\n"
            "  wheel --out SOUBOR.png|SOUBOR.svg [--size BODY] [VOLBY HOROSKOPU]\n"
            "      kolo horoskopu jako obrázek (horalun-cli wheel --help vypíše všechny volby)\n"
            "  report --out SOUBOR.pdf [--page a4|letter] [VOLBY HOROSKOPU]\n"
@@ -98,6 +103,7 @@ int main(int argc, char** argv) {
         if (command == "retro") status = horalun::cli::run_retro(std::move(args));
         if (command == "values") status = horalun::cli::run_values(std::move(args));
         if (command == "solar-arc") status = horalun::cli::run_solar_arc(std::move(args));
+        if (command == "timeline") status = horalun::cli::run_timeline(std::move(args));
         if (command == "wheel") status = horalun::cli::run_wheel(std::move(args));
         if (command == "report") {
             args.insert(args.begin(), "report");

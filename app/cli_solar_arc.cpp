@@ -10,6 +10,7 @@
 #include "app/cli_commands.h"
 #include "app/cli_options.h"
 #include "core/angle.h"
+#include "core/aspects.h"
 #include "core/chart_calculation.h"
 #include "core/chart_input.h"
 #include "core/zodiac.h"
@@ -29,21 +30,6 @@ const char* kUsage =
 
 // The orb of the aspects listed at the age.
 constexpr double kOrb = 1.0;
-
-const char* aspect_name(int aspect) {
-    switch (aspect) {
-        case 0:
-            return "konjunkce";
-        case 60:
-            return "sextil";
-        case 90:
-            return "kvadratura";
-        case 120:
-            return "trigon";
-        default:
-            return "opozice";
-    }
-}
 
 std::string fixed(double value, int decimals) {
     std::ostringstream out;
@@ -177,16 +163,17 @@ int run_solar_arc(std::vector<std::string> args) {
                   << position(normalized_degrees(p.longitude + *arc)) << '\n';
     std::cout << "Aspekty direkcí k radixu (orbis " << fixed(kOrb, 0) << "°):\n";
     for (const Near& n : near)
-        std::cout << "  dir. " << solar_arc_point_name(n.directed) << " " << aspect_name(n.aspect)
-                  << " " << solar_arc_point_name(n.natal) << ", orbis " << fixed(n.orb, 2) << "°, "
+        std::cout << "  dir. " << solar_arc_point_name(n.directed) << " "
+                  << major_aspect_name(n.aspect) << " " << solar_arc_point_name(n.natal)
+                  << ", orbis " << fixed(n.orb, 2) << "°, "
                   << (n.applying ? "blíží se" : "vzdaluje se") << '\n';
     if (listing) {
         std::cout << "Přesné aspekty " << int(*listFrom) << "–" << int(*listFrom + *listYears) - 1
                   << ":\n";
         for (const SolarArcHit& h : hits)
             std::cout << "  " << format_date_text(h.serialDay, f) << "  dir. "
-                      << solar_arc_point_name(h.directed) << " " << aspect_name(h.aspect) << " "
-                      << solar_arc_point_name(h.natal) << '\n';
+                      << solar_arc_point_name(h.directed) << " " << major_aspect_name(h.aspect)
+                      << " " << solar_arc_point_name(h.natal) << '\n';
     }
     return 0;
 }

@@ -12,6 +12,7 @@
 
 #include "app/cli_commands.h"
 #include "app/cli_options.h"
+#include "app/offscreen_program.h"
 #include "core/chart_calculation.h"
 #include "data/program_folder.h"
 #include "ui/chart_report.h"
@@ -131,17 +132,11 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    // The picture needs no display, whatever platform the user's environment names, and none
-    // of the arguments is Qt's.
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    // The command prints its result and its own messages only: Qt's notes about the
-    // environment (an unset XDG_RUNTIME_DIR, fonts) are not the user's concern here.
-    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
-        if (type == QtFatalMsg) std::cerr << text.toStdString() << '\n';
-    });
+    // None of the arguments is Qt's.
+    cli::prepare_offscreen_program();
     int qtArgc = 1;
     QGuiApplication app(qtArgc, argv);
-    try {
+    return cli::run_picture_program([&] {
         cli::CommandSession command(common, options, true);
         ChartSession& session = command.session;
         const CalculationResult result = calculate_chart(session);
@@ -174,12 +169,6 @@ int main(int argc, char** argv) {
             std::cerr << "Obrázek se nepodařilo uložit do souboru " << wheel.out << ".\n";
             return 1;
         }
-    } catch (const cli::InputError& e) {
-        std::cerr << e.what() << '\n';
-        return 2;
-    } catch (const std::exception& e) {
-        std::cerr << e.what() << '\n';
-        return 1;
-    }
-    return 0;
+        return 0;
+    });
 }

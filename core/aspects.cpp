@@ -20,6 +20,16 @@ constexpr AspectDef kConjunction{"konjunkce ", 0};
 constexpr AspectDef kOthers[] = {
     {"kvadratura", 90}, {"sextil    ", 60}, {"trigon    ", 120}, {"opozice   ", 180}};
 
+}  // namespace
+
+std::string_view major_aspect_name(int angle) {
+    for (const AspectDef& a : {kConjunction, kOthers[0], kOthers[1], kOthers[2], kOthers[3]})
+        if (a.exact == angle) return a.name.substr(0, a.name.find_last_not_of(' ') + 1);
+    return {};
+}
+
+namespace {
+
 enum class Side { Natal, Transit };
 
 bool is_body(PointKey k) {

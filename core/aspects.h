@@ -25,6 +25,10 @@ struct AspectKind {
     bool minor = false;                 // one of kMinorAspects
 };
 
+// One of the five aspects by its angle (0, 60, 90, 120 or 180) without the padding of the
+// aspect lines: "konjunkce", "sextil", "kvadratura", "trigon", "opozice"; empty for another.
+std::string_view major_aspect_name(int angle);
+
 // The kind for two longitudes with the orb for the other aspects and the conjunction orb.
 AspectKind aspect_kind(double lon1, double lon2, int otherOrb, int conjunctionOrb);
 

@@ -398,6 +398,24 @@ std::vector<double> exact_passages(const PreparedRow& row, const SearchDay& toda
     return roots;
 }
 
+FoundMoment clock_moment(int serialDay, double f, const SummerTimeTable* summer) {
+    FoundMoment found;
+    found.minuteUt = f * 1440.0;
+    found.utSerial = serialDay + f;
+    // The nearest whole minute of Universal Time, then the standard clock an hour ahead.
+    long long minute = std::llround(f * 1440.0) + 60;
+    int day = serialDay;
+    for (; minute >= 1440; minute -= 1440) ++day;
+    for (; minute < 0; minute += 1440) --day;
+    int hour = int(minute / 60);
+    const int minuteOfHour = int(minute % 60);
+    if (summer) apply_summer_time(*summer, day, hour, minuteOfHour);
+    found.serialDay = day;
+    found.hour = hour;
+    found.minute = minuteOfHour;
+    return found;
+}
+
 FoundMoment exact_moment_at(const PreparedRow& row, const SearchDay& today,
                             const SearchDay& tomorrow, double f, const SummerTimeTable* summer) {
     const auto sign = [](double lon) { return std::min(11, int(normalized_degrees(lon) / 30.0)); };
@@ -405,19 +423,7 @@ FoundMoment exact_moment_at(const PreparedRow& row, const SearchDay& today,
     int sign2 = sign(point_motion(row.second, today, tomorrow, f).lon);
     if (row.fixedPosition) sign2 = sign1;
 
-    FoundMoment found;
-    found.minuteUt = f * 1440.0;
-    found.utSerial = today.serialDay + f;
-    // The nearest whole minute of Universal Time, then the standard clock an hour ahead.
-    long long minute = std::llround(f * 1440.0) + 60;
-    int day = today.serialDay;
-    for (; minute >= 1440; minute -= 1440) ++day;
-    int hour = int(minute / 60);
-    const int minuteOfHour = int(minute % 60);
-    if (summer) apply_summer_time(*summer, day, hour, minuteOfHour);
-    found.serialDay = day;
-    found.hour = hour;
-    found.minute = minuteOfHour;
+    FoundMoment found = clock_moment(today.serialDay, f, summer);
     const auto& signs = zodiac_signs();
     found.signs = std::string(signs[size_t(sign1)].name);
     if (sign2 != sign1) found.signs += " / " + std::string(signs[size_t(sign2)].name);

@@ -188,6 +188,10 @@ struct FoundMoment {
 // cubic motion of both points.
 std::vector<double> exact_passages(const PreparedRow& row, const SearchDay& today,
                                    const SearchDay& tomorrow);
+// The local clock of the moment f (0..1) of a day after its 0 h UT: rounded to the nearest
+// minute, then the Central European clock with its summer time (none when `summer` is null).
+// The signs are left empty.
+FoundMoment clock_moment(int serialDay, double f, const SummerTimeTable* summer);
 // The local moment and signs of such a passage: the exact time rounded to the nearest minute,
 // then the Central European clock with its summer time. `summer` may be null.
 FoundMoment exact_moment_at(const PreparedRow& row, const SearchDay& today,

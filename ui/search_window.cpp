@@ -31,6 +31,7 @@
 #include "ui/qt_text.h"
 #include "ui/search_window_layout.h"
 #include "ui/sign_glyph.h"
+#include "ui/transit_timeline_dialog.h"
 
 namespace horalun {
 
@@ -180,6 +181,7 @@ void SearchWindow::applyControls() {
     edit3_->setEnabled(!search_->state.counting);
     panel1_->setEnabled(!running);
     countButton_->setEnabled(!running);
+    timelineButton_->setEnabled(!running);
 }
 
 void SearchWindow::showListMessage(const std::optional<ListMessage>& m) {
@@ -343,8 +345,9 @@ void SearchWindow::setCounting(bool on) {
 void SearchWindow::setBrowse(bool on) {
     SearchWindowState& st = search_->state;
     QFont gridFont = grid2_->font();
-    for (QWidget* w : std::initializer_list<QWidget*>{closeButton_, panel3_, panel1_, clearResults_,
-                                                      filter_, filterLabel_, edit4_})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{closeButton_, panel3_, panel1_, clearResults_, filter_,
+                                         filterLabel_, edit4_, timelineButton_})
         w->setVisible(!on);
     saveButton_->setVisible(!on);
     if (on) {
@@ -483,6 +486,12 @@ void SearchWindow::saveResultsAs() {
         QString::fromStdString(session_.workDir) + QStringLiteral("/vysledky.txt"),
         QStringLiteral("Textové soubory (*.txt);;Všechny soubory (*)"));
     if (!path.isEmpty()) saveResults(path);
+}
+
+void SearchWindow::openTimeline() {
+    if (search_->state.running) return;
+    TransitTimelineDialog dialog(session_, this);
+    dialog.exec();
 }
 
 void SearchWindow::handOverSelected() {

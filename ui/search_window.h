@@ -89,6 +89,8 @@ class SearchWindow : public QDialog {
     void resultClicked();
     // A click on a column title of the result grid: sorts by it, ascending, then descending.
     void sortResults(int column);
+    // "Časová osa &tranzitů…": the transit timeline of the main chart in a dialog of its own.
+    void openTimeline();
     // Writes the result grid as it stands into `path` (UTF-8, tab-separated); false with the
     // message shown when the file cannot be written.
     bool saveResults(const QString& path);
@@ -182,6 +184,7 @@ class SearchWindow : public QDialog {
     QTableView* grid2_ = nullptr;
     RowsModel* model2_ = nullptr;
     QPushButton* saveButton_ = nullptr;
+    QPushButton* timelineButton_ = nullptr;
     int sortColumn_ = -1;
     bool sortDescending_ = false;
     QPushButton* clearResults_ = nullptr;

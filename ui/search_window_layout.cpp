@@ -138,6 +138,10 @@ void SearchWindow::buildSearchPage(QWidget* page) {
     panel2_->setObjectName(QStringLiteral("Panel2"));
     panel2_->setGeometry(512, 28, 649, 500);
     buildResultPanel(panel2_);
+    timelineButton_ = new QPushButton(QStringLiteral("Časová osa &tranzitů…"), page);
+    timelineButton_->setObjectName(QStringLiteral("ButtonTimeline"));
+    timelineButton_->setGeometry(530, 540, 200, 28);
+    connect(timelineButton_, &QPushButton::clicked, this, &SearchWindow::openTimeline);
     buildBrowsePanels(page);
 }
 

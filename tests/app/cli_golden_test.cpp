@@ -150,6 +150,26 @@ const GoldenCase kCases[] = {
      {"search", "--from", "1.1.2200", "--row", "Slunce,Měsíc,0:0"}},
     {"error_counts_after_table", {"counts", "plus", "--min", "--from", "1.6.2199"}},
     {"error_search_hidden_south_node", {"search", "--row", "Jižní Uzel,Mars,0:0"}},
+    {"timeline", {"timeline", "--from", "1.1.2025"}},
+    {"timeline_orb_json",
+     {"timeline", "--from", "1.3.2026", "--orb", "0.5", "--date", "15.7.1985", "--time", "14:30",
+      "--lon", "16E36", "--lat", "49N12", "--json"}},
+    {"timeline_mars",
+     {"timeline", "--from", "1.6.2026", "--mars", "--person", "šťastná EVA"},
+     false,
+     true,
+     {kImport}},
+    {"timeline_two_years_wide_orb",
+     {"timeline", "--from", "1.1.2030", "--years", "2", "--orb", "2.5", "--placidus"}},
+    {"error_timeline_without_from", {"timeline", "--years", "2"}},
+    {"error_timeline_bad_date", {"timeline", "--from", "31.2.2025"}},
+    {"error_timeline_years", {"timeline", "--from", "1.1.2025", "--years", "51"}},
+    {"error_timeline_orb", {"timeline", "--from", "1.1.2025", "--orb", "0"}},
+    {"error_timeline_picture_suffix", {"timeline", "--from", "1.1.2025", "--out", "osa.bmp"}},
+    {"error_timeline_json_and_picture",
+     {"timeline", "--from", "1.1.2025", "--out", "osa.png", "--json"}},
+    {"error_timeline_before_table", {"timeline", "--from", "1.1.1800"}},
+    {"error_timeline_after_table", {"timeline", "--from", "1.6.2199", "--years", "2"}},
     {"return_solar", {"return", "solar", "--year", "2026"}},
     {"return_lunar_json", {"return", "lunar", "--year", "2026", "--month", "7", "--json"}},
     {"secondary", {"secondary", "--years", "30"}},
@@ -341,6 +361,35 @@ TEST(CliWheel, WritesPngAndSvgAndRefusesBadRequests) {
     // the environment (no XDG_RUNTIME_DIR) are not printed.
     EXPECT_EQ(run({"--out", "bez_displeje.png", "--size", "400"}), 0);
     EXPECT_EQ(read_bytes(dir / "stderr.txt"), "");
+    fs::remove_all(dir);
+}
+
+// The timeline's picture comes from horalun-timeline (its content is pinned by the picture's own
+// tests): here the three file types, a failed write and a refused chart.
+TEST(CliTimeline, WritesThePictureTypesAndReportsAFailedWrite) {
+    const fs::path dir =
+        fs::temp_directory_path() / ("horalun_timeline_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    fs::copy_file(HORALUN_GENERATED_DATA, dir / "data.tdb");
+    const auto run = [&](const std::string& out, std::vector<std::string> extra = {}) {
+        std::vector<std::string> args = {"timeline", "--from", "1.1.2025", "--out", out};
+        args.insert(args.end(), extra.begin(), extra.end());
+        const int status = std::system(command_line(args, dir).c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    };
+    EXPECT_EQ(run("osa.png", {"--mars"}), 0);
+    EXPECT_EQ(read_bytes(dir / "osa.png").substr(1, 3), "PNG");
+    EXPECT_EQ(read_bytes(dir / "stderr.txt"), "");
+    EXPECT_EQ(run("osa.svg"), 0);
+    EXPECT_NE(read_bytes(dir / "osa.svg").find("<svg"), std::string::npos);
+    EXPECT_EQ(run("OSA.PDF", {"--years", "3"}), 0);
+    EXPECT_EQ(read_bytes(dir / "OSA.PDF").substr(0, 4), "%PDF");
+    EXPECT_EQ(run("chybi/osa.png"), 1);
+    EXPECT_EQ(read_bytes(dir / "stderr.txt"),
+              "Obrázek časové osy se nepodařilo uložit do souboru chybi/osa.png.\n");
+    EXPECT_EQ(run("spatne.png", {"--date", "31.2.1966"}), 2);
+    EXPECT_FALSE(fs::exists(dir / "spatne.png"));
     fs::remove_all(dir);
 }
 
