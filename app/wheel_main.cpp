@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,8 @@
 #include "app/offscreen_program.h"
 #include "core/chart_calculation.h"
 #include "data/program_folder.h"
+#include "data/text_format.h"
+#include "search/aspect_search.h"
 #include "ui/chart_report.h"
 #include "ui/chart_wheel.h"
 #include "ui/glyph_outlines.h"
@@ -34,7 +37,9 @@ const char* kReportUsage =
     "Použití: horalun-cli report --out SOUBOR.pdf [--page a4|letter] [VOLBY HOROSKOPU jako u\n"
     "  chart] [--data SOUBOR]\n"
     "  zpráva o horoskopu v PDF: kolo, polohy, domy, živly, aspekty, hodnoty planet a významy\n"
-    "  stupňů (s --transit i druhý horoskop); --person dá do titulku jméno osoby\n";
+    "  stupňů (s --transit i druhý horoskop); --person dá do titulku jméno osoby\n"
+    "  [--timeline-from DATUM [--timeline-years N] [--timeline-mars]]: přidá časovou osu\n"
+    "  tranzitů (orbis 1°)\n";
 
 constexpr int kMinSize = 400;
 constexpr int kMaxSize = 4000;
@@ -47,6 +52,9 @@ struct WheelArguments {
     bool smallGlyphs = false;
     bool plain = false;  // the window's wheel alone: no title block, legend or colours
     std::string page = "a4";
+    std::string timelineFrom;  // the report's timeline: its first date; none when empty
+    int timelineYears = 1;
+    bool timelineMars = false;
 };
 
 // Takes the wheel's own options out of args; false (after a message) on a malformed one.
@@ -54,8 +62,9 @@ bool take_wheel_options(std::vector<std::string>& args, WheelArguments& w) {
     std::vector<std::string> rest;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
-        const bool valued =
-            a == "--out" || (w.report ? a == "--page" : a == "--size" || a == "--filter");
+        const bool valued = a == "--out" || (w.report ? a == "--page" || a == "--timeline-from" ||
+                                                            a == "--timeline-years"
+                                                      : a == "--size" || a == "--filter");
         if (valued && i + 1 >= args.size()) {
             std::cerr << "Volba " << a << " vyžaduje hodnotu.\n"
                       << (w.report ? kReportUsage : kUsage);
@@ -67,6 +76,19 @@ bool take_wheel_options(std::vector<std::string>& args, WheelArguments& w) {
                 std::cerr << "Formát stránky je a4 nebo letter (--page).\n";
                 return false;
             }
+        } else if (w.report && a == "--timeline-from") {
+            w.timelineFrom = args[++i];
+        } else if (w.report && a == "--timeline-years") {
+            const std::string& v = args[++i];
+            char* end = nullptr;
+            const long n = std::strtol(v.c_str(), &end, 10);
+            if (v.empty() || *end != '\0' || n < 1 || n > kTimelineMaxYears) {
+                std::cerr << timeline_years_message() << '\n';
+                return false;
+            }
+            w.timelineYears = int(n);
+        } else if (w.report && a == "--timeline-mars") {
+            w.timelineMars = true;
         } else if (w.report) {
             if (a == "--out")
                 w.out = args[++i];
@@ -154,8 +176,29 @@ int main(int argc, char** argv) {
         GlyphCache glyphs(QString::fromStdString(folder));
         draw_glyphs_from_outlines(glyphs);
         if (wheel.report) {
+            std::optional<TransitTimeline> timeline;
+            if (!wheel.timelineFrom.empty()) {
+                const auto from = parse_date_text(wheel.timelineFrom, session.format);
+                if (!from) {
+                    std::cerr << kSearchBadDateMessage << '\n';
+                    return 2;
+                }
+                TimelineRequest request;
+                request.natal = timeline_natal_points(session.state.natalLon, session.state.cusp);
+                request.fromDay = *from;
+                request.years = wheel.timelineYears;
+                request.mars = wheel.timelineMars;
+                request.summerTime = session.state.dstMode != '1';
+                TimelineOutcome outcome = compute_transit_timeline(session.db, request);
+                if (!outcome.ok()) {
+                    std::cerr << outcome.message << '\n';
+                    return 2;
+                }
+                timeline = std::move(outcome.timeline);
+            }
             const auto pages = write_chart_report(
-                out, session, glyphs, wheel.page == "letter" ? QPageSize::Letter : QPageSize::A4);
+                out, session, glyphs, wheel.page == "letter" ? QPageSize::Letter : QPageSize::A4,
+                timeline ? &*timeline : nullptr);
             if (!pages) {
                 std::cerr << "Zprávu se nepodařilo uložit do souboru " << wheel.out << ".\n";
                 return 1;

@@ -17,6 +17,7 @@
 #include "core/zodiac.h"
 #include "predict/point_values.h"
 #include "ui/chart_wheel.h"
+#include "ui/timeline_picture.h"
 
 namespace horalun {
 
@@ -346,6 +347,24 @@ void aspects_and_values(Pages& pages, ChartSession& s) {
     for (const std::string& line : values.lines()) pages.text(q(line), mono);
 }
 
+// The timeline's picture on a page of its own, as wide as the page allows.
+void timeline_page(Pages& pages, const ChartSession& s, const TransitTimeline& timeline) {
+    pages.new_page();
+    pages.heading(QStringLiteral("Časová osa tranzitů"));
+    TimelinePictureOptions options;
+    options.title = q(timeline_heading(
+        timeline, s.inputs.text(InputField::NatalDate) + " " + s.inputs.text(InputField::NatalTime),
+        s.format));
+    options.dateSeparator = s.format.dateSeparator;
+    const QSizeF size = timeline_picture_size(timeline);
+    const QRectF& area = pages.area();
+    const double height = std::min(area.bottom() - pages.y(),
+                                   area.width() * size.height() / std::max(1.0, size.width()));
+    paint_transit_timeline(pages.painter(), QRectF(area.left(), pages.y(), area.width(), height),
+                           timeline, options);
+    pages.move_to(pages.y() + height + 8);
+}
+
 void degree_meanings(Pages& pages, const ChartSession& s) {
     if (s.degreeMeanings.empty()) return;
     pages.heading(QStringLiteral("Významy stupňů"));
@@ -395,7 +414,8 @@ const ChartPerson* person_of_chart(const ChartSession& session, bool second) {
     return same && session.shown == ChartSession::Shown::Inputs ? &*p : nullptr;
 }
 
-int paint_chart_report(QPagedPaintDevice& device, ChartSession& session, GlyphCache& glyphs) {
+int paint_chart_report(QPagedPaintDevice& device, ChartSession& session, GlyphCache& glyphs,
+                       const TransitTimeline* timeline) {
     QPainter painter;
     if (!painter.begin(&device)) return 0;
     painter.setRenderHint(QPainter::Antialiasing);
@@ -419,13 +439,15 @@ int paint_chart_report(QPagedPaintDevice& device, ChartSession& session, GlyphCa
     session.state = state;
     session.panels = panels;
     session.inputs.restore(inputs);
+    if (timeline) timeline_page(pages, session, *timeline);
     degree_meanings(pages, session);
     painter.end();
     return pages.count();
 }
 
 std::optional<int> write_chart_report(const QString& path, ChartSession& session,
-                                      GlyphCache& glyphs, QPageSize::PageSizeId page) {
+                                      GlyphCache& glyphs, QPageSize::PageSizeId page,
+                                      const TransitTimeline* timeline) {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) return std::nullopt;
     int count = 0;
@@ -436,7 +458,7 @@ std::optional<int> write_chart_report(const QString& path, ChartSession& session
                                       QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter));
         pdf.setTitle(QStringLiteral("Horoskop"));
         pdf.setCreator(QStringLiteral("Horalun"));
-        count = paint_chart_report(pdf, session, glyphs);
+        count = paint_chart_report(pdf, session, glyphs, timeline);
     }
     if (count == 0 || file.error() != QFileDevice::NoError || !file.commit()) return std::nullopt;
     return count;

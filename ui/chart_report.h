@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "core/chart_calculation.h"
+#include "predict/transit_timeline.h"
 #include "ui/chart_wheel.h"
 #include "ui/glyph_cache.h"
 
@@ -25,12 +26,15 @@ WheelMarks chart_wheel_marks(const ChartSession& session);
 // Paints the report of the session's last chart on `device` (its page size and margins as set)
 // and returns the number of pages. The planet values are computed afresh; the chart on screen
 // and the inputs stay as they were.
-int paint_chart_report(QPagedPaintDevice& device, ChartSession& session, GlyphCache& glyphs);
+// With a timeline, its picture follows the planet values on a page of its own.
+int paint_chart_report(QPagedPaintDevice& device, ChartSession& session, GlyphCache& glyphs,
+                       const TransitTimeline* timeline = nullptr);
 
 // Writes the report as a PDF file (A4 or Letter), replacing an existing file only by a complete
 // report. nullopt on a failed write, else the number of pages.
 std::optional<int> write_chart_report(const QString& path, ChartSession& session,
                                       GlyphCache& glyphs,
-                                      QPageSize::PageSizeId page = QPageSize::A4);
+                                      QPageSize::PageSizeId page = QPageSize::A4,
+                                      const TransitTimeline* timeline = nullptr);
 
 }  // namespace horalun

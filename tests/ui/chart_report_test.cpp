@@ -8,6 +8,8 @@
 #include <QtTest>
 
 #include "core/chart_input.h"
+#include "data/calendar.h"
+#include "predict/transit_timeline.h"
 #include "tests/ui/quiet_main_window.h"
 #include "ui/chart_report.h"
 #include "ui/main_window.h"
@@ -113,6 +115,28 @@ class ChartReportTest : public QObject, QuietMainWindowFixture {
         for (const AspectLine& line : window->session().aspectLines)
             QVERIFY2(text.contains(q(line.line).simplified()), line.line.c_str());
         QVERIFY(pdf_info(path).contains(QStringLiteral("612 x 792 pts (letter)")));
+    }
+
+    // A timeline asked for follows the planet values on a page of its own.
+    void reportWithTimeline() {
+        setNatal("24.4.1966", "9:03", "14E25", "50N05");
+        QVERIFY(window->calculate().ok());
+        ChartSession& s = window->session();
+        TimelineRequest request;
+        request.natal = timeline_natal_points(s.state.natalLon, s.state.cusp);
+        request.fromDay = serial_from_ymd(2025, 1, 1);
+        const TimelineOutcome outcome = compute_transit_timeline(s.db, request);
+        QVERIFY(outcome.ok() && !outcome.timeline.bars.empty());
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("osa.pdf"));
+        GlyphCache glyphs(QStringLiteral("."));
+        const auto without = write_chart_report(path, s, glyphs);
+        const auto with = write_chart_report(path, s, glyphs, QPageSize::A4, &outcome.timeline);
+        QVERIFY(without && with);
+        QVERIFY(*with > *without);
+        const QString text = pdf_text(path);
+        QVERIFY(text.contains(QStringLiteral("Časová osa tranzitů k horoskopu 24.4.1966 9:03")));
+        QVERIFY(text.contains(q(outcome.timeline.bars.front().label()).simplified()));
     }
 
     // A person handed over names the report while the inputs hold the birth; a failed write
