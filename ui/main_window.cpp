@@ -37,6 +37,8 @@
 #include "predict/point_values.h"
 #include "predict/return_command.h"
 #include "predict/solar_arc_chart.h"
+#include "predict/transit_timeline.h"
+#include "search/aspect_search.h"
 #include "ui/arabic_chooser.h"
 #include "ui/aspect_table.h"
 #include "ui/chart_report.h"
@@ -139,6 +141,8 @@ MainWindow::MainWindow(const QString& folder, Prompter* prompter, QWidget* paren
     wheelAction("Direkce slunečním obloukem…", Qt::Key_L, &MainWindow::solarArcCommand);
     wheelAction("Tisk zprávy…", Qt::Key_P, &MainWindow::printReportCommand);
     wheelAction("Uložit zprávu jako PDF…", Qt::Key_E, &MainWindow::saveReportCommand);
+    wheelAction("Uložit zprávu s časovou osou tranzitů…", Qt::Key_T,
+                &MainWindow::saveReportWithTimelineCommand);
     // Reports and large pictures draw the glyphs from their outlines.
     draw_glyphs_from_outlines(glyphs_);
     // What the wheel shows when it is not the chart of the inputs.
@@ -339,7 +343,43 @@ void MainWindow::printReportCommand() {
         session_->prompter.message("Zprávu se nepodařilo vytisknout.", MessageKind::Error);
 }
 
+void MainWindow::saveReportWithTimelineCommand() {
+    if (session_->state.calculating) return;
+    // A year of transits from today by default.
+    const QDate today = QDate::currentDate();
+    const std::string todayText = format_date_text(
+        serial_from_ymd(today.year(), today.month(), today.day()), session_->format);
+    bool ok = false;
+    const QString from =
+        timelineStart
+            ? timelineStart()
+            : QInputDialog::getText(this, QStringLiteral("Časová osa tranzitů"),
+                                    QStringLiteral("Od data (na jeden rok):"), QLineEdit::Normal,
+                                    QString::fromStdString(todayText), &ok);
+    if (from.isEmpty()) return;
+    const auto day = parse_date_text(from.toStdString(), session_->format);
+    if (!day) {
+        session_->prompter.message(kSearchBadDateMessage, MessageKind::Error);
+        return;
+    }
+    TimelineRequest request;
+    request.natal = timeline_natal_points(session_->state.natalLon, session_->state.cusp);
+    request.fromDay = *day;
+    request.summerTime = session_->state.dstMode != '1';
+    TimelineOutcome outcome;
+    if (!guarded([&] { outcome = compute_transit_timeline(session_->db, request); })) return;
+    if (!outcome.ok()) {
+        session_->prompter.message(outcome.message, MessageKind::Error);
+        return;
+    }
+    saveReport(&outcome.timeline);
+}
+
 void MainWindow::saveReportCommand() {
+    saveReport(nullptr);
+}
+
+void MainWindow::saveReport(const TransitTimeline* timeline) {
     if (session_->state.calculating) return;
     const QString a4 = QStringLiteral("PDF, A4 (*.pdf)");
     const QString letter = QStringLiteral("PDF, Letter (*.pdf)");
@@ -353,7 +393,7 @@ void MainWindow::saveReportCommand() {
     std::optional<int> pages;
     guarded([&] {
         pages = write_chart_report(path, *session_, glyphs_,
-                                   filter == letter ? QPageSize::Letter : QPageSize::A4);
+                                   filter == letter ? QPageSize::Letter : QPageSize::A4, timeline);
     });
     syncInputsToWidgets();
     if (!pages)

@@ -25,6 +25,7 @@
 #include "predict/primary_directions.h"
 #include "predict/retrogrades.h"
 #include "predict/returns.h"
+#include "predict/transit_timeline.h"
 #include "ui/glyph_cache.h"
 #include "ui/guarded.h"
 #include "ui/version_check.h"
@@ -105,6 +106,10 @@ class MainWindow : public QWidget {
     // dialog when not set; its filter says A4 or Letter).
     void saveReportCommand();
     std::function<QString(QString& filter)> reportFile;
+    // The same with a year of the transit timeline from the date timelineStart gives (asked in
+    // a dialog when not set).
+    void saveReportWithTimelineCommand();
+    std::function<QString()> timelineStart;
     // Computes the chart and draws its solar-arc directions at an age over it.
     void showSolarArc(double ageYears);
     // Lock and unlock the inputs and commands while a date is stepped.
@@ -202,6 +207,7 @@ class MainWindow : public QWidget {
     void solarArcCommand();
     // The report of the chart on screen: printed through the system's dialog, or saved as PDF.
     void printReportCommand();
+    void saveReport(const TransitTimeline* timeline);
     QAction* davisonAction_ = nullptr;
     QAction* compositeAction_ = nullptr;
     QLabel* shownCaption_ = nullptr;

@@ -137,6 +137,17 @@ class ChartReportTest : public QObject, QuietMainWindowFixture {
         const QString text = pdf_text(path);
         QVERIFY(text.contains(QStringLiteral("Časová osa tranzitů k horoskopu 24.4.1966 9:03")));
         QVERIFY(text.contains(q(outcome.timeline.bars.front().label()).simplified()));
+
+        // The window's command: the start date asked for, a bad one refused.
+        const QString fromWindow = dir.filePath(QStringLiteral("okno.pdf"));
+        window->reportFile = [&](QString&) { return fromWindow; };
+        window->timelineStart = [] { return QStringLiteral("1.1.2025"); };
+        window->saveReportWithTimelineCommand();
+        QVERIFY(pdf_text(fromWindow).contains(QStringLiteral("od 1.1.2025 do 31.12.2025")));
+        prompter->messages.clear();
+        window->timelineStart = [] { return QStringLiteral("1.13.2025"); };
+        window->saveReportWithTimelineCommand();
+        QCOMPARE(prompter->messages.size(), size_t(1));
     }
 
     // A person handed over names the report while the inputs hold the birth; a failed write
