@@ -18,6 +18,7 @@
 
 #include "core/wheel_geometry.h"
 #include "core/wheel_steps.h"
+#include "ui/picture_file_dialog.h"
 #include "ui/png_file.h"
 
 namespace horalun {
@@ -226,24 +227,10 @@ ChartWheel::ChartWheel(const ChartState& state, const MainInputs& inputs,
     setFixedSize(int(kWheelWidth * kOnScreenScale), int(kWheelHeight * kOnScreenScale));
     setAttribute(Qt::WA_OpaquePaintEvent);
     chooseFile = [this] {
-        const QString png = QStringLiteral("Obrázek PNG (*.png)");
-        const QString svg = QStringLiteral("Obrázek SVG (*.svg)");
-        QString filter = png;
-        QString path = QFileDialog::getSaveFileName(this, kSaveWheelCaption, QString(),
-                                                    png + QStringLiteral(";;") + svg, &filter);
-        if (path.isEmpty()) return path;
-        // A name without the picture's suffix ("horoskop 24.4.1966") takes the chosen type's,
-        // and the file of that final name is not replaced without asking.
-        const QString suffix = QFileInfo(path).suffix().toLower();
-        if (suffix != u"png" && suffix != u"svg") {
-            path += filter == svg ? QStringLiteral(".svg") : QStringLiteral(".png");
-            if (QFileInfo::exists(path) &&
-                QMessageBox::question(this, kSaveWheelCaption,
-                                      QStringLiteral("Soubor %1 již existuje. Nahradit jej?")
-                                          .arg(QDir::toNativeSeparators(path))) != QMessageBox::Yes)
-                return QString();
-        }
-        return path;
+        return choose_picture_file(
+            this, kSaveWheelCaption, QString(),
+            {{QStringLiteral("Obrázek PNG (*.png)"), QStringLiteral("png")},
+             {QStringLiteral("Obrázek SVG (*.svg)"), QStringLiteral("svg")}});
     };
     showError = [this](const QString& text) {
         QMessageBox::warning(this, QStringLiteral("Chyba"), text);

@@ -23,6 +23,7 @@
 #include "search/aspect_search.h"
 #include "ui/guarded.h"
 #include "ui/key_filter.h"
+#include "ui/picture_file_dialog.h"
 #include "ui/qt_text.h"
 
 namespace horalun {
@@ -132,29 +133,12 @@ TransitTimelineDialog::TransitTimelineDialog(ChartSession& session, QWidget* par
     resize(1040, 640);
 
     chooseFile = [this] {
-        const QString png = QStringLiteral("Obrázek PNG (*.png)");
-        const QString svg = QStringLiteral("Obrázek SVG (*.svg)");
-        const QString pdf = QStringLiteral("Dokument PDF (*.pdf)");
-        QString filter = png;
-        QString path = QFileDialog::getSaveFileName(
+        return choose_picture_file(
             this, kSaveCaption,
             QDir(QString::fromStdString(session_.workDir)).filePath(QStringLiteral("tranzity.png")),
-            png + QStringLiteral(";;") + svg + QStringLiteral(";;") + pdf, &filter);
-        if (path.isEmpty()) return path;
-        // A name without a picture's suffix takes the chosen type's, and the file of that final
-        // name is not replaced without asking.
-        const QString suffix = QFileInfo(path).suffix().toLower();
-        if (suffix != u"png" && suffix != u"svg" && suffix != u"pdf") {
-            path += filter == svg   ? QStringLiteral(".svg")
-                    : filter == pdf ? QStringLiteral(".pdf")
-                                    : QStringLiteral(".png");
-            if (QFileInfo::exists(path) &&
-                QMessageBox::question(this, kSaveCaption,
-                                      QStringLiteral("Soubor %1 již existuje. Nahradit jej?")
-                                          .arg(QDir::toNativeSeparators(path))) != QMessageBox::Yes)
-                return QString();
-        }
-        return path;
+            {{QStringLiteral("Obrázek PNG (*.png)"), QStringLiteral("png")},
+             {QStringLiteral("Obrázek SVG (*.svg)"), QStringLiteral("svg")},
+             {QStringLiteral("Dokument PDF (*.pdf)"), QStringLiteral("pdf")}});
     };
 }
 
