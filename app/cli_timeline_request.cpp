@@ -83,13 +83,10 @@ int compute_timeline(const CommonOptions& common, const ChartOptions& chart,
     if (!result.ok()) return calculation_exit_status(result);
     warn_unwritten_files(session);
 
-    TimelineRequest request;
-    request.natal = timeline_natal_points(session.state.natalLon, session.state.cusp);
-    request.fromDay = timeline.fromDay;
+    TimelineRequest request = timeline_request(session.state, timeline.fromDay);
     request.years = timeline.years;
     request.mars = timeline.mars;
     request.orb = timeline.orb;
-    request.summerTime = session.state.dstMode != '1';
     TimelineOutcome outcome = compute_transit_timeline(command.db, request);
     if (!outcome.ok()) return refuse(outcome.message);
     out.format = session.format;

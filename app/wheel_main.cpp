@@ -183,12 +183,9 @@ int main(int argc, char** argv) {
                     std::cerr << kSearchBadDateMessage << '\n';
                     return 2;
                 }
-                TimelineRequest request;
-                request.natal = timeline_natal_points(session.state.natalLon, session.state.cusp);
-                request.fromDay = *from;
+                TimelineRequest request = timeline_request(session.state, *from);
                 request.years = wheel.timelineYears;
                 request.mars = wheel.timelineMars;
-                request.summerTime = session.state.dstMode != '1';
                 TimelineOutcome outcome = compute_transit_timeline(session.db, request);
                 if (!outcome.ok()) {
                     std::cerr << outcome.message << '\n';

@@ -32,6 +32,14 @@ std::vector<TimelineNatalPoint> timeline_natal_points(const PointMap<double>& lo
     return points;
 }
 
+TimelineRequest timeline_request(const ChartState& chart, int fromDay) {
+    TimelineRequest request;
+    request.natal = timeline_natal_points(chart.natalLon, chart.cusp);
+    request.fromDay = fromDay;
+    request.summerTime = chart.dstMode != '1';
+    return request;
+}
+
 std::string TransitBar::label() const {
     return std::string(timeline_point_name(transit)) + " " +
            std::string(major_aspect_name(aspect)) + " " + std::string(timeline_point_name(natal));

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/chart_state.h"
 #include "core/points.h"
 #include "core/progress.h"
 #include "data/text_format.h"
@@ -53,6 +54,10 @@ struct TimelineRequest {
     double orb = kTimelineDefaultOrb;
     bool summerTime = true;  // local clocks with the summer times of letnicasy
 };
+
+// The request for a chart on screen from a date: its natal points, a year, the default orb, and
+// the summer times unless the chart's summer-time mode ignores them.
+TimelineRequest timeline_request(const ChartState& chart, int fromDay);
 
 // A moment of the timeline: Universal Time and the local clock (Central European time, moved by
 // the summer time as the aspect search moves its results), rounded to the minute.

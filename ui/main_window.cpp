@@ -362,10 +362,7 @@ void MainWindow::saveReportWithTimelineCommand() {
         session_->prompter.message(kSearchBadDateMessage, MessageKind::Error);
         return;
     }
-    TimelineRequest request;
-    request.natal = timeline_natal_points(session_->state.natalLon, session_->state.cusp);
-    request.fromDay = *day;
-    request.summerTime = session_->state.dstMode != '1';
+    const TimelineRequest request = timeline_request(session_->state, *day);
     TimelineOutcome outcome;
     if (!guarded([&] { outcome = compute_transit_timeline(session_->db, request); })) return;
     if (!outcome.ok()) {

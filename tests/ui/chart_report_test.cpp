@@ -122,10 +122,8 @@ class ChartReportTest : public QObject, QuietMainWindowFixture {
         setNatal("24.4.1966", "9:03", "14E25", "50N05");
         QVERIFY(window->calculate().ok());
         ChartSession& s = window->session();
-        TimelineRequest request;
-        request.natal = timeline_natal_points(s.state.natalLon, s.state.cusp);
-        request.fromDay = serial_from_ymd(2025, 1, 1);
-        const TimelineOutcome outcome = compute_transit_timeline(s.db, request);
+        const TimelineOutcome outcome =
+            compute_transit_timeline(s.db, timeline_request(s.state, serial_from_ymd(2025, 1, 1)));
         QVERIFY(outcome.ok() && !outcome.timeline.bars.empty());
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("osa.pdf"));
